@@ -1,0 +1,35 @@
+// The 18.2 Hz clock tick, the waits built on it, and the time of day.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+constexpr double TicksPerSecond = 1193182.0 / 65536.0;   // about 18.2065
+constexpr double MicrosPerTick = 1e6 / TicksPerSecond;   // about 54925.4
+
+// Number of clock ticks since program start (the time-of-day counter).
+int64_t tickCount();
+// Backend time at which tick number `tick` begins.
+int64_t tickStartMicros(int64_t tick);
+
+void waitTicks(int n);           // counts n tick changes
+void waitSeconds(int n);         // 18 x n tick changes
+
+std::string timeOfDay();         // "hh:mm:ss", rounded to the nearest second
+void setTimeOfDay(const std::string& text);   // moves this program's clock only
+float secondsSinceMidnight();
+std::string dateText();          // "mm-dd-yyyy"
+
+// Time of day in hundredths since midnight as the machine reports it
+// (it advances with the clock tick), and the day count since start.
+struct TimeOfDay {
+    int hour, minute, second, hundredth;
+    int month, day, year;
+};
+TimeOfDay currentTime();
+
+void resetClockState();
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+// Keyboard buffer, toggle keys and the mouse driver, as the program polls them.
+#pragma once
+
+#include <cstdint>
+
+namespace platform {
+
+// --- what the program calls ---------------------------------------------
+// One key (ASCII code and BIOS scan code, 0/0 when none is waiting) and the
+// presses of each mouse button since that button was last queried.  Passes
+// come at most once every 4 ms: the poll sleeps for the rest of that time.
+void pollInput(int ignored, int& keyAscii, int& keyScan, int& leftPresses, int& rightPresses);
+void flushKeys();
+void resetMouse(int& buttons);
+void showMouse();
+void hideMouse();
+void getMousePosition(int& x, int& y);
+void setMouseRange(int x1, int y1, int x2, int y2);
+void waitKey();
+
+// Toggle states of the keyboard flags (-1 on, 0 off, as the toolkit reads them).
+void readToggleKeys(int& insert, int& capsLock, int& numLock, int& scrollLock);
+void writeToggleKeys(int insert, int capsLock, int numLock, int scrollLock);
+
+// --- what the backends feed in ---------------------------------------------
+enum class MouseButton { Left, Right };
+
+// A key enters the BIOS buffer (15 keys; further keys are dropped, as the
+// BIOS does).  The Insert key (scan 82) also flips the Insert toggle.
+void pushKey(uint8_t ascii, uint8_t scan);
+void mouseMovedTo(int x, int y);       // page pixels, clamped to the range
+void mouseButtonDown(MouseButton button);
+
+struct MouseState {
+    bool installed = false;   // set by resetMouse
+    int x = 320, y = 175;
+    int minX = 0, minY = 0, maxX = 639, maxY = 349;
+    int cursorCounter = -1;   // the pointer shows while this is 0
+    int leftPresses = 0, rightPresses = 0;
+};
+const MouseState& mouseState();
+bool pointerShown();   // installed, graphics mode and the counter at 0
+
+void resetInputState();   // power-on: empty buffer, no driver, toggles off
+
+}  // namespace platform
