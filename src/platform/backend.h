@@ -40,6 +40,11 @@ public:
     // changed and a display frame is due.  May raise QuitRequested.
     virtual void pumpEvents() = 0;
 
+    // The pause between two input polls.  The desktop sleeps until
+    // lastPassMicros + 4 ms; the headless backend advances its virtual
+    // time by exactly one pass (4 ms).  Handles host events like waitUntil.
+    virtual void passPause(int64_t lastPassMicros) = 0;
+
     // showPage: the new visible page reaches the monitor at the next frame;
     // returns once that frame has started.
     virtual void frameSync() = 0;
