@@ -2,16 +2,23 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/screen.h"
+#include "shell/startup.h"
 
 namespace shell {
 
 int runProgram() {
     platform::resetMachine();
     try {
-        // Start-up lands here.
+        startUp();
     } catch (const platform::ProgramEnded& end) {
         return end.status;
     } catch (const platform::QuitRequested&) {
+        // The window was closed: leave as the normal exit does, without waiting.
+        platform::resetPalette();
+        platform::setTextMode();
+        platform::setTextColour(7, 0);
+        platform::clearScreen();
         return 0;
     }
     return 0;

@@ -1,0 +1,69 @@
+#include "support/run_headless.h"
+
+#include <png.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace testsupport {
+
+std::string makeTempDir(const std::string& stem) {
+    std::string pattern = (fs::temp_directory_path() / ("kelpar-" + stem + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return {};
+    return buffer.data();
+}
+
+void copyDataFiles(const std::string& dir, const std::string& except) {
+    for (const char* name : {"KELPAR.OV1", "KELPAR.OV2", "KELPAR.OV4", "KELPAR.OV5", "KELPAR.JFT",
+                             "KELPAR.OV7"}) {
+        if (except == name) continue;
+        fs::copy_file(fs::path(KELPAR_BUILD_DIR) / name, fs::path(dir) / name,
+                      fs::copy_options::overwrite_existing);
+    }
+}
+
+RunResult runHeadless(const std::string& dir, const std::string& script,
+                      const std::string& extraArgs) {
+    std::ofstream(fs::path(dir) / "script.txt") << script;
+    std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' --script script.txt " +
+                          extraArgs + " 2>stderr.txt";
+    RunResult result;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
+    int status = pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+bool readPng(const std::string& path, Image& image) {
+    png_image png{};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str())) return false;
+    png.format = PNG_FORMAT_RGB;
+    image.width = int(png.width);
+    image.height = int(png.height);
+    image.rgb.assign(PNG_IMAGE_SIZE(png), 0);
+    bool ok = png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&png);
+    return ok;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+}  // namespace testsupport

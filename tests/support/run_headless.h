@@ -1,0 +1,34 @@
+// Running the real program through kelpar-headless in a folder of its own.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// A new empty folder under the system's temporary folder.
+std::string makeTempDir(const std::string& stem);
+// Copies the data files the build made into `dir` (all, or all but `except`).
+void copyDataFiles(const std::string& dir, const std::string& except = "");
+
+struct RunResult {
+    int exitCode = -1;
+    std::string output;   // what the runner printed on standard output
+};
+// Runs kelpar-headless in `dir` with `script` (written to dir/script.txt)
+// and the given extra arguments.
+RunResult runHeadless(const std::string& dir, const std::string& script,
+                      const std::string& extraArgs = "");
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;   // width * height * 3
+    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
+};
+// Reads a PNG; false when it cannot.
+bool readPng(const std::string& path, Image& image);
+
+std::string readFile(const std::string& path);
+
+}  // namespace testsupport
