@@ -1,0 +1,215 @@
+// The drawing primitives of the emulated EGA adapter: boxes, flood fill,
+// sprite blocks and the framed box filler of the drawing page.
+//
+// Every primitive clips to the 640 x 350 page and masks its colours to
+// 0..15, so no argument can make it touch memory outside its page.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "platform/screen.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t LastX = ScreenWidth - 1;
+constexpr int64_t LastY = ScreenHeight - 1;
+
+// Fills the rectangle (x1, y1)-(x2, y2) of page 0, clipped to the page;
+// a rectangle with x1 > x2 or y1 > y2 is empty.
+void fillPageRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    x1 = std::max<int64_t>(x1, 0);
+    y1 = std::max<int64_t>(y1, 0);
+    x2 = std::min(x2, LastX);
+    y2 = std::min(y2, LastY);
+    if (x1 > x2 || y1 > y2) return;
+    uint8_t* page = pagePixels(0);
+    for (int64_t y = y1; y <= y2; ++y)
+        std::fill(page + y * ScreenWidth + x1, page + y * ScreenWidth + x2 + 1, colour);
+}
+
+// The same on the drawing page, whose rows may wrap at the end of video
+// memory when its offset is not one of the two page starts.
+void fillDrawRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    x1 = std::max<int64_t>(x1, 0);
+    y1 = std::max<int64_t>(y1, 0);
+    x2 = std::min(x2, LastX);
+    y2 = std::min(y2, LastY);
+    if (x1 > x2 || y1 > y2) return;
+    ScreenState& s = screen();
+    for (int64_t y = y1; y <= y2; ++y) {
+        const uint32_t rowStart = (s.drawOffset + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
+        if (rowStart + static_cast<uint32_t>(x2 / 8) < VideoAddresses) {
+            uint8_t* row = s.vram.data() + static_cast<size_t>(rowStart) * 8;
+            std::fill(row + x1, row + x2 + 1, colour);
+        } else {
+            for (int64_t x = x1; x <= x2; ++x)
+                drawPagePixel(static_cast<int>(x), static_cast<int>(y)) = colour;
+        }
+    }
+}
+
+// Byte k of a block's pixel data (after the two header words).
+inline uint8_t blockByte(const std::vector<uint16_t>& words, size_t k) {
+    return static_cast<uint8_t>(words[2 + k / 2] >> ((k & 1) * 8));
+}
+
+}  // namespace
+
+void drawBox(int x1, int y1, int x2, int y2, int colour, bool filled) {
+    const uint8_t c = static_cast<uint8_t>(colour & 15);
+    const int64_t left = std::min(x1, x2), right = std::max(x1, x2);
+    const int64_t top = std::min(y1, y2), bottom = std::max(y1, y2);
+    if (filled) {
+        fillPageRect(left, top, right, bottom, c);
+    } else {
+        // Four edges, each clipped on its own: an edge that lies off the
+        // page is simply not drawn.
+        fillPageRect(left, top, right, top, c);
+        fillPageRect(left, bottom, right, bottom, c);
+        fillPageRect(left, top, left, bottom, c);
+        fillPageRect(right, top, right, bottom, c);
+    }
+    touchScreen();
+}
+
+// Fills the 4-connected region around the seed that is bounded by pixels of
+// the border colour (or the page edge).  As with PAINT, only the border
+// colour stops the fill: pixels that already have the paint colour are
+// passed through and the region behind them is filled as well.  Each pixel
+// is filled once (a visited mask), so the fill always ends, even when the
+// paint colour equals the border colour.  A seed outside the page or on a
+// border pixel does nothing.
+void floodFill(int x, int y, int paintColour, int borderColour) {
+    if (x < 0 || x > LastX || y < 0 || y > LastY) return;
+    uint8_t* page = pagePixels(0);
+    const uint8_t paint = static_cast<uint8_t>(paintColour & 15);
+    const uint8_t border = static_cast<uint8_t>(borderColour & 15);
+    auto isBorder = [&](int i) { return (page[i] & 15) == border; };
+    if (isBorder(y * ScreenWidth + x)) return;
+
+    std::vector<uint8_t> visited(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
+    auto open = [&](int i) { return !visited[i] && !isBorder(i); };
+    std::vector<int> seeds{y * ScreenWidth + x};
+    while (!seeds.empty()) {
+        const int seed = seeds.back();
+        seeds.pop_back();
+        if (!open(seed)) continue;
+        const int sy = seed / ScreenWidth;
+        const int row = sy * ScreenWidth;
+        int left = seed - row, right = seed - row;
+        while (left > 0 && open(row + left - 1)) --left;
+        while (right < LastX && open(row + right + 1)) ++right;
+        for (int i = left; i <= right; ++i) {
+            page[row + i] = paint;
+            visited[row + i] = 1;
+        }
+        // One seed for every run of open pixels above and below the span.
+        for (const int ny : {sy - 1, sy + 1}) {
+            if (ny < 0 || ny > LastY) continue;
+            const int nrow = ny * ScreenWidth;
+            bool inRun = false;
+            for (int i = left; i <= right; ++i) {
+                const bool o = open(nrow + i);
+                if (o && !inRun) seeds.push_back(nrow + i);
+                inRun = o;
+            }
+        }
+    }
+    touchScreen();
+}
+
+// Corners may be given in any order.  The rectangle is clipped to the page:
+// the block holds only the part that lies on it, and a rectangle wholly off
+// the page gives an empty 0 x 0 block.
+void captureBlock(int x1, int y1, int x2, int y2, SpriteBlock& block) {
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min<int>(std::max(x1, x2), LastX);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min<int>(std::max(y1, y2), LastY);
+    int width = right - left + 1, height = bottom - top + 1;
+    if (width <= 0 || height <= 0) width = height = 0;
+
+    const size_t lineBytes = (static_cast<size_t>(width) + 7) / 8;
+    const size_t dataBytes = static_cast<size_t>(height) * 4 * lineBytes;
+    std::vector<uint16_t>& words = block.words;
+    words.assign(2 + (dataBytes + 1) / 2, 0);
+    words[0] = static_cast<uint16_t>(width);
+    words[1] = static_cast<uint16_t>(height);
+
+    const uint8_t* page = pagePixels(0);
+    size_t k = 0;   // byte index into the pixel data
+    for (int r = 0; r < height; ++r) {
+        const uint8_t* src = page + (top + r) * ScreenWidth + left;
+        for (int plane = 0; plane < 4; ++plane) {
+            for (size_t b = 0; b < lineBytes; ++b, ++k) {
+                uint8_t byte = 0;
+                const int first = static_cast<int>(b * 8);
+                const int count = std::min(8, width - first);
+                for (int i = 0; i < count; ++i)
+                    if ((src[first + i] >> plane) & 1) byte |= static_cast<uint8_t>(0x80 >> i);
+                words[2 + k / 2] |= static_cast<uint16_t>(byte << ((k & 1) * 8));
+            }
+        }
+    }
+}
+
+// Replace mode: every pixel of the block is written, colour 0 included.
+// The part of the block off the page is left out, and only the complete
+// rows that the block's words hold are drawn.
+void putBlock(int x, int y, const SpriteBlock& block) {
+    const std::vector<uint16_t>& words = block.words;
+    if (words.size() < 2) return;
+    const int64_t width = words[0], height = words[1];
+    const int64_t lineBytes = (width + 7) / 8;
+    const int64_t rowBytes = 4 * lineBytes;
+    if (rowBytes == 0) return;
+    const int64_t heldRows = std::min<int64_t>(height, (words.size() - 2) * 2 / rowBytes);
+
+    const int64_t px = x, py = y;
+    const int64_t i0 = std::max<int64_t>(0, -px), i1 = std::min(width, ScreenWidth - px);
+    const int64_t r0 = std::max<int64_t>(0, -py), r1 = std::min(heldRows, ScreenHeight - py);
+    if (i0 < i1 && r0 < r1) {
+        uint8_t* page = pagePixels(0);
+        const int64_t b0 = i0 / 8, b1 = (i1 - 1) / 8;   // block bytes on the page
+        std::vector<uint8_t> line(static_cast<size_t>((b1 - b0 + 1) * 8));
+        for (int64_t r = r0; r < r1; ++r) {
+            std::fill(line.begin(), line.end(), 0);
+            for (int plane = 0; plane < 4; ++plane) {
+                const size_t base = static_cast<size_t>(r * rowBytes + plane * lineBytes);
+                for (int64_t b = b0; b <= b1; ++b) {
+                    const uint8_t byte = blockByte(words, base + static_cast<size_t>(b));
+                    uint8_t* dst = line.data() + (b - b0) * 8;
+                    for (int i = 0; i < 8; ++i)
+                        dst[i] |= static_cast<uint8_t>(((byte >> (7 - i)) & 1) << plane);
+                }
+            }
+            std::copy(line.begin() + (i0 - b0 * 8), line.begin() + (i1 - b0 * 8),
+                      page + (py + r) * ScreenWidth + px + i0);
+        }
+    }
+    touchScreen();
+}
+
+// A solid box with an optional frame band around it, on the drawing page.
+// Each part is a rectangle from its first to its last corner; one whose
+// corners come in the wrong order (a negative band) is empty.
+void fillFramedBox(int x1, int y1, int x2, int y2, int frameColour, int fillColour,
+                   int bandHeight, int bandWidth) {
+    const int64_t left = x1, top = y1, right = x2, bottom = y2;
+    const int64_t bh = bandHeight, bw = bandWidth;
+    const uint8_t frame = static_cast<uint8_t>(frameColour & 15);
+    if (fillColour >= 0) fillDrawRect(left, top, right, bottom, static_cast<uint8_t>(fillColour & 15));
+    if (bh != 0) {
+        fillDrawRect(left - bw, top - bh, right + bw, top - 1, frame);
+        fillDrawRect(left - bw, bottom + 1, right + bw, bottom + bh, frame);
+    }
+    if (bw != 0) {
+        fillDrawRect(left - bw, top, left - 1, bottom, frame);
+        fillDrawRect(right + 1, top, right + bw, bottom, frame);
+    }
+    touchScreen();
+}
+
+}  // namespace platform
