@@ -1,1 +1,97 @@
-int main() { return 0; }
+// kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
+//
+// Runs the program on the headless machine in the current directory.  Prints
+// "ended T" (virtual seconds) and exits with the program's status when it
+// ends, or "limit T" and exits 3 when virtual time passes the limit (default
+// 7200 s).  A bad command line or script exits 2 with a message on stderr.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "shell/kelpar.h"
+
+namespace {
+
+constexpr int ExitBadUse = 2;
+constexpr int ExitLimit = 3;
+
+int usage(const std::string& problem) {
+    std::cerr << "kelpar-headless: " << problem << "\n"
+              << "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n";
+    return ExitBadUse;
+}
+
+bool readFile(const std::string& path, std::string& text) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream contents;
+    contents << in.rdbuf();
+    if (in.bad()) return false;
+    text = contents.str();
+    return true;
+}
+
+bool parseLimit(const std::string& text, double& seconds) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    seconds = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && seconds >= 0 && seconds <= 1e9;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string scriptPath, tonesPath;
+    platform::headless::RunOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option != "--script" && option != "--tones" && option != "--limit")
+            return usage("unknown option '" + option + "'");
+        if (i + 1 >= argc) return usage(option + " needs a value");
+        const std::string value = argv[++i];
+        if (option == "--script")
+            scriptPath = value;
+        else if (option == "--tones")
+            tonesPath = value;
+        else if (!parseLimit(value, options.limitSeconds))
+            return usage("--limit wants a number of seconds, got '" + value + "'");
+    }
+
+    platform::headless::Script script;
+    if (!scriptPath.empty()) {
+        std::string text, error;
+        if (!readFile(scriptPath, text)) {
+            std::cerr << "kelpar-headless: cannot read script " << scriptPath << "\n";
+            return ExitBadUse;
+        }
+        if (!platform::headless::parseScript(text, script, error)) {
+            std::cerr << "kelpar-headless: " << scriptPath << ": " << error << "\n";
+            return ExitBadUse;
+        }
+    }
+
+    std::ofstream tones;
+    if (!tonesPath.empty()) {
+        tones.open(tonesPath);
+        if (!tones) {
+            std::cerr << "kelpar-headless: cannot write tone log " << tonesPath << "\n";
+            return ExitBadUse;
+        }
+    }
+
+    const platform::headless::RunResult result =
+        platform::headless::runHeadless(script, options, shell::runProgram);
+
+    if (tones.is_open()) {
+        platform::headless::writeToneLog(result.tones, tones);
+        tones.close();
+    }
+    std::printf("%s %.2f\n", result.limitReached ? "limit" : "ended", result.endMicros / 1e6);
+    std::fflush(stdout);
+    return result.limitReached ? ExitLimit : result.status;
+}

@@ -1,1 +1,131 @@
-// placeholder, replaced by its module
+#include "platform/headless/headless_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <utility>
+
+#include "platform/headless/png_writer.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+
+namespace platform::headless {
+
+HeadlessBackend::HeadlessBackend(Script s, int64_t limitMicros)
+    : script(std::move(s)), limit(limitMicros) {}
+
+// Moves virtual time on to `untilMicros`, applying every event whose time
+// comes on the way at that time.
+void HeadlessBackend::advanceTo(int64_t untilMicros) {
+    const std::vector<ScriptEvent>& events = script.events;
+    while (nextEvent < events.size() && events[nextEvent].atMicros <= untilMicros &&
+           events[nextEvent].atMicros <= limit) {
+        const ScriptEvent& event = events[nextEvent++];
+        now = std::max(now, event.atMicros);
+        apply(event);
+    }
+    if (untilMicros > limit) {
+        now = std::max(now, limit);
+        throw LimitReached{now};
+    }
+    now = std::max(now, untilMicros);
+}
+
+void HeadlessBackend::apply(const ScriptEvent& event) {
+    std::string error;
+    switch (event.kind) {
+    case EventKind::Key:
+        pushKey(static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan));
+        break;
+    case EventKind::Move:
+        mouseMovedTo(event.x, event.y);
+        break;
+    case EventKind::Click:
+        mouseMovedTo(event.x, event.y);
+        mouseButtonDown(event.button);
+        break;
+    case EventKind::Shot:
+        if (!writeShot(event.file, error))
+            std::cerr << "script line " << event.line << ": " << error << "\n";
+        break;
+    case EventKind::Dump:
+        if (!writeDump(event.file, error))
+            std::cerr << "script line " << event.line << ": " << error << "\n";
+        break;
+    case EventKind::Close:
+        throw QuitRequested{};
+    }
+}
+
+void HeadlessBackend::waitUntil(int64_t untilMicros) { advanceTo(std::max(now, untilMicros)); }
+
+void HeadlessBackend::pumpEvents() { advanceTo(now); }
+
+void HeadlessBackend::passPause(int64_t /*lastPassMicros*/) { advanceTo(now + PassMicros); }
+
+void HeadlessBackend::queueTone(int frequency, int64_t startMicros, int64_t /*durationMicros*/,
+                                double durationTicks) {
+    toneLog.push_back({startMicros, frequency, durationTicks});
+}
+
+RunResult runHeadless(const Script& script, const RunOptions& options,
+                      const std::function<int()>& program) {
+    const double limitSeconds = std::clamp(options.limitSeconds, 0.0, 1e9);
+    HeadlessBackend machine(script, std::llround(limitSeconds * 1e6));
+    Backend* previous = hasBackend() ? &backend() : nullptr;
+    setBackend(&machine);
+    resetMachine();
+
+    RunResult result;
+    try {
+        result.status = program();
+    } catch (const LimitReached&) {
+        result.limitReached = true;
+    } catch (const ProgramEnded& end) {
+        result.status = end.status;
+    } catch (const QuitRequested&) {
+        result.status = 0;
+    } catch (...) {
+        setBackend(previous);
+        throw;
+    }
+    result.endMicros = machine.nowMicros();
+    result.tones = machine.tones();
+    setBackend(previous);
+    return result;
+}
+
+void writeToneLog(const std::vector<ToneRecord>& tones, std::ostream& out) {
+    char line[96];
+    for (const ToneRecord& tone : tones) {
+        std::snprintf(line, sizeof line, "%.4f %d %g\n", tone.startMicros / 1e6, tone.frequency,
+                      tone.durationTicks);
+        out << line;
+    }
+}
+
+bool writeShot(const std::string& path, std::string& error) {
+    std::vector<uint8_t> rgb;
+    renderVisible(rgb);
+    return writePng(path, ScreenWidth, ScreenHeight, rgb, error);
+}
+
+bool writeDump(const std::string& path, std::string& error) {
+    std::ofstream out(path, std::ios::binary);
+    const std::streamsize pageBytes = ScreenWidth * ScreenHeight;
+    out.write(reinterpret_cast<const char*>(pagePixels(0)), pageBytes);
+    out.write(reinterpret_cast<const char*>(pagePixels(1)), pageBytes);
+    const std::array<uint8_t, 16>& palette = screen().palette;
+    out.write(reinterpret_cast<const char*>(palette.data()), palette.size());
+    out.close();
+    if (!out) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform::headless

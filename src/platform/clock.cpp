@@ -1,0 +1,166 @@
+// The PC's time-of-day counter and the calendar kept beside it.
+//
+// The timer chip ticks 1193182 / 65536 times a second.  The time of day is
+// the host's local time at program start moved on by the ticks counted since,
+// so it changes only when a tick comes, as DOS's clock does.  Setting the
+// time of day moves an offset of this program's own; the host's clock is
+// never touched.
+#include "platform/clock.h"
+
+#include <cstdio>
+
+#include "platform/backend.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int64_t TimerHz = 1193182;
+constexpr int64_t TicksDivisor = 65536;
+constexpr int64_t HundredthsPerDay = 24LL * 60 * 60 * 100;
+
+struct ClockState {
+    bool started = false;        // the wall clock at start has been read
+    int64_t startHundredths = 0;   // time of day at program start
+    int64_t startDay = 0;          // days since 1970-01-01 at program start
+    int64_t offsetHundredths = 0;  // moved by setTimeOfDay
+};
+
+ClockState clockState;
+
+int64_t floorDiv(int64_t a, int64_t b) {
+    int64_t q = a / b;
+    if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
+    return q;
+}
+
+// Days since 1970-01-01 of a date of the proleptic Gregorian calendar.
+int64_t daysFromCivil(int64_t year, int month, int day) {
+    year -= month <= 2;
+    const int64_t era = floorDiv(year, 400);
+    const int64_t yearOfEra = year - era * 400;
+    const int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - 719468;
+}
+
+void civilFromDays(int64_t days, int& year, int& month, int& day) {
+    days += 719468;
+    const int64_t era = floorDiv(days, 146097);
+    const int64_t dayOfEra = days - era * 146097;
+    const int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const int64_t mp = (5 * dayOfYear + 2) / 153;
+    day = static_cast<int>(dayOfYear - (153 * mp + 2) / 5 + 1);
+    month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    year = static_cast<int>(yearOfEra + era * 400 + (month <= 2));
+}
+
+void startClock() {
+    if (clockState.started) return;
+    const WallClock w = backend().wallClockAtStart();
+    clockState.startHundredths =
+        ((static_cast<int64_t>(w.hour) * 60 + w.minute) * 60 + w.second) * 100 + w.hundredth;
+    clockState.startDay = daysFromCivil(w.year, w.month, w.day);
+    clockState.started = true;
+}
+
+// The machine's clock as hundredths since midnight of the start day.
+int64_t hundredthsSinceStartDay() {
+    startClock();
+    const int64_t ticks = tickCount();
+    return clockState.startHundredths + ticks * TicksDivisor * 100 / TimerHz +
+           clockState.offsetHundredths;
+}
+
+int twoDigits(const std::string& text, size_t& pos) {
+    int value = 0, digits = 0;
+    while (pos < text.size() && digits < 2 && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos] - '0');
+        ++pos;
+        ++digits;
+    }
+    return digits > 0 ? value : -1;
+}
+
+}  // namespace
+
+int64_t tickCount() {
+    const int64_t now = backend().nowMicros();
+    return floorDiv(now * TimerHz, TicksDivisor * 1000000);
+}
+
+int64_t tickStartMicros(int64_t tick) {
+    // The first microsecond at which tickCount() reaches `tick`.
+    const int64_t scaled = tick * TicksDivisor * 1000000;
+    return -floorDiv(-scaled, TimerHz);
+}
+
+void waitTicks(int n) {
+    if (n <= 0) return;
+    backend().waitUntil(tickStartMicros(tickCount() + n));
+}
+
+void waitSeconds(int n) {
+    if (n <= 0) return;
+    waitTicks(18 * n);
+}
+
+TimeOfDay currentTime() {
+    const int64_t total = hundredthsSinceStartDay();
+    const int64_t dayShift = floorDiv(total, HundredthsPerDay);
+    const int64_t inDay = total - dayShift * HundredthsPerDay;
+    TimeOfDay t{};
+    t.hour = static_cast<int>(inDay / 360000);
+    t.minute = static_cast<int>(inDay / 6000 % 60);
+    t.second = static_cast<int>(inDay / 100 % 60);
+    t.hundredth = static_cast<int>(inDay % 100);
+    civilFromDays(clockState.startDay + dayShift, t.year, t.month, t.day);
+    return t;
+}
+
+std::string timeOfDay() {
+    const TimeOfDay t = currentTime();
+    // To the nearest second, carrying into minutes and hours; the hour is not
+    // wrapped, so half a second before midnight reads 24:00:00.
+    int seconds = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredth >= 50 ? 1 : 0);
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+void setTimeOfDay(const std::string& text) {
+    size_t pos = 0;
+    const int h = twoDigits(text, pos);
+    if (h < 0 || pos >= text.size() || text[pos++] != ':') return;
+    const int m = twoDigits(text, pos);
+    if (m < 0 || pos >= text.size() || text[pos++] != ':') return;
+    const int s = twoDigits(text, pos);
+    if (s < 0 || pos != text.size()) return;
+    if (h > 23 || m > 59 || s > 59) return;
+
+    // The date stays: the new time is on the current day.
+    const int64_t total = hundredthsSinceStartDay();
+    const int64_t dayStart = floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
+    const int64_t wanted = dayStart + ((h * 60LL + m) * 60 + s) * 100;
+    clockState.offsetHundredths += wanted - total;
+}
+
+float secondsSinceMidnight() {
+    const TimeOfDay t = currentTime();
+    return static_cast<float>(t.hour * 3600 + t.minute * 60 + t.second) +
+           static_cast<float>(t.hundredth) / 100.0f;
+}
+
+std::string dateText() {
+    const TimeOfDay t = currentTime();
+    char text[24];
+    std::snprintf(text, sizeof text, "%02d-%02d-%04d", t.month, t.day, t.year);
+    return text;
+}
+
+void resetClockState() { clockState = ClockState{}; }
+
+}  // namespace platform

@@ -1,0 +1,55 @@
+// The input script of the headless runner.
+//
+//   # a comment; blank lines are ignored
+//   ...  # a word starting with '#' begins a comment, except in a `type` line
+//   clock HH:MM:SS.CC        time of day at program start (default 10:00:00.00)
+//   date MM-DD-YYYY          date at program start (default 01-15-1991)
+//   nomouse                  no mouse driver is installed
+//   at T key A S             a key, ASCII code A and scan code S (decimal)
+//   at T type TEXT           the printable characters of TEXT as US-keyboard keys
+//   at T move X Y            the pointer to page pixel (X, Y)
+//   at T click X Y [left|right]   move there and press that button once
+//   at T shot FILE           the visible screen as a 640 x 350 PNG
+//   at T dump FILE           page 0, page 1 (640 x 350 attributes each), palette
+//   at T close               the window is closed
+//
+// T is in virtual seconds since program start (decimals allowed); the times
+// of the `at` lines never decrease.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+
+namespace platform::headless {
+
+enum class EventKind { Key, Move, Click, Shot, Dump, Close };
+
+struct ScriptEvent {
+    int64_t atMicros = 0;
+    EventKind kind = EventKind::Key;
+    int ascii = 0, scan = 0;                  // Key (a `type` line gives one Key per character)
+    int x = 0, y = 0;                         // Move, Click
+    MouseButton button = MouseButton::Left;   // Click
+    std::string file;                         // Shot, Dump
+    int line = 0;                             // where it stands in the script
+};
+
+struct Script {
+    WallClock clock;   // date and time of day at program start
+    bool mouse = true;
+    std::vector<ScriptEvent> events;   // in time order
+};
+
+// Reads a whole script.  On a bad line returns false with `error` naming the
+// line ("line 7: ...") and leaves `script` unspecified.
+bool parseScript(const std::string& text, Script& script, std::string& error);
+
+// The US-keyboard scan code of a printable ASCII character (32..126), 0 for
+// anything else.
+int usScanCode(char c);
+
+}  // namespace platform::headless
