@@ -1,0 +1,88 @@
+// The artwork of the two pictures: every sprite of the game screen drawn on
+// its own small canvas, the two full pictures, and the sprite-sheet table
+// that says where on the game screen each sprite block lies.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "canvas.h"
+
+namespace assets {
+
+// Colours of the artwork.  Attribute 9 shows light cyan and attribute 13
+// light blue (blinking to blue) whenever the game screen is on the monitor.
+namespace ink {
+constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Brown = 6,
+              Grey = 7, DarkGrey = 8, LightCyanField = 9, LightGreen = 10, LightCyan = 11,
+              LightRed = 12, Whirl = 13, Yellow = 14, White = 15;
+}
+
+// Channel sides of a tile.
+enum Side : int { SideLeft = 1, SideTop = 2, SideRight = 4, SideBottom = 8, AllSides = 15 };
+
+constexpr int CellWidth = 41, CellHeight = 31;
+
+// --- tiles (picture_tiles.cpp) ----------------------------------------
+// Sides a cell code's channel opens (0 for water, rock and unknown codes).
+int channelSides(int cellCode);
+Canvas drawWaterTile();
+// Plain channel tiles: codes 1..7.
+Canvas drawChannelTile(int cellCode);
+Canvas drawBonusStraight(bool vertical);
+Canvas drawBigBonus();
+Canvas drawRenewingBonus();
+Canvas drawPenalty(int frame);   // 0, 1, 2 = frames A, B, C
+Canvas drawRock();
+Canvas drawWhirlpool(int frame);   // 0, 1 = frames A, B
+Canvas drawEndSquare();            // 40 x 31
+
+// Shared by the tile and boat pictures.
+// Paints kelp over the whole canvas (the texture of closed sea).
+void paintKelp(Canvas& c, unsigned seed, int fronds);
+// Paints a channel whose distance from its centre line (in visual units, x
+// across and y scaled by the pixel aspect) is given by `distance`.
+void paintChannel(Canvas& c, const std::function<double(int x, int y)>& distance);
+// Distance function of a tile whose channels open the given sides (straight
+// through the middle, or a bend for two neighbouring sides).
+double channelDistance(int sides, int x, int y);
+// Distance function of a round pool of radius r (visual units) in the middle.
+double poolDistance(double r, int x, int y);
+
+// --- boats (picture_boat.cpp) -----------------------------------------
+Canvas drawBoat(int heading);    // 1 up, 2 right, 3 down, 4 left
+Canvas drawSinkFrame(int n);     // 1..4
+Canvas drawSpinFrame(int n);     // 1..8
+Canvas drawResultsPicture();     // 56 x 28
+
+// --- panel pictures (picture_panel.cpp) -------------------------------
+Canvas drawClockBackground(const Fonts& fonts);   // 77 x 51
+Canvas drawClockFace();                           // 63 x 48
+Canvas drawSpeedButton(const Fonts& fonts);       // 69 x 29
+Canvas drawMeterEmptyBar(const Fonts& fonts);     // 283 x 11
+Canvas drawMeterSegment();                        // 14 x 9
+Canvas drawMeterFullBar(const Fonts& fonts);      // 109 x 10
+Canvas drawHeaderStrip();                         // 147 x 16
+// A raised button face over the rectangle (frame included).
+void drawButton(Canvas& c, int x1, int y1, int x2, int y2, const std::string& label,
+                const Fonts& fonts);
+
+// --- the sprite sheet and the two pictures (picture_game.cpp, picture_title.cpp)
+struct SpriteRect {
+    const char* name;
+    int x1, y1, x2, y2;
+};
+// The named blocks of the game screen in the order the game cuts them.
+const std::vector<SpriteRect>& spriteTable();
+bool drawGameScreen(Canvas& screen, std::string& error);
+bool drawTitleScreen(Canvas& screen, std::string& error);
+
+// The contact sheet (sheet.cpp): every sprite enlarged with its name, and
+// both pictures, through the palette in force in play.
+bool writeContactSheet(const std::string& path, std::string& error);
+// A made-up moment of play drawn from the sprites, to judge the look.
+bool writePlayMock(const std::string& path, std::string& error);
+// One picture as a PNG `scale` times as wide, shown at 4:3, in the colours of play.
+bool writePicturePng(const std::string& path, const Canvas& picture, int scale, std::string& error);
+
+}  // namespace assets
