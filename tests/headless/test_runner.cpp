@@ -1,9 +1,7 @@
 // kelpar-headless as outside checks use it: its command line, its last line
 // of output, its exit status and the files a script asks for.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,25 +12,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out, err;
-};
+using Outcome = testsupport::RunResult;
 
 // Runs the runner in `dir` with the given arguments (no script unless named).
 Outcome runner(const std::string& dir, const std::string& args) {
-    const std::string command =
-        "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' " + args + " 2>err.txt";
-    Outcome o;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return o;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) o.out.append(buffer, n);
-    const int status = pclose(pipe);
-    o.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    o.err = testsupport::readFile(dir + "/err.txt");
-    return o;
+    return testsupport::runRunner(dir, args);
 }
 
 // The runs need no data files: without them the program shows its
@@ -53,19 +37,19 @@ TEST_F(Runner, EndsWhenTheWindowIsClosed) {
     writeScript("at 0.5 close\n");
     const Outcome o = runner(dir, "--script s.txt");
     EXPECT_EQ(o.exitCode, 0);
-    EXPECT_EQ(o.out, "ended 0.50\n");
+    EXPECT_EQ(o.output, "ended 0.50\n");
 }
 
 TEST_F(Runner, StopsAtTheLimitWithStatusThree) {
     const Outcome o = runner(dir, "--limit 1.5");
     EXPECT_EQ(o.exitCode, 3);
-    EXPECT_EQ(o.out, "limit 1.50\n");
+    EXPECT_EQ(o.output, "limit 1.50\n");
 }
 
 TEST_F(Runner, ShotIsAPngOf640By350AndDumpHoldsBothPagesAndThePalette) {
     writeScript("at 0.2 shot a.png\nat 0.2 dump a.raw\nat 0.3 close\n");
     const Outcome o = runner(dir, "--script s.txt --tones t.txt");
-    ASSERT_EQ(o.exitCode, 0) << o.err;
+    ASSERT_EQ(o.exitCode, 0) << o.errors;
     EXPECT_TRUE(fs::exists(dir + "/t.txt"));
     EXPECT_EQ(fs::file_size(dir + "/a.raw"), 448016u);
 
@@ -83,8 +67,8 @@ TEST_F(Runner, ABadScriptLineIsNamedAndNothingRuns) {
     writeScript("# start\nat 1 shot x.png\nat 0.5 key 13 28\n");
     const Outcome o = runner(dir, "--script s.txt");
     EXPECT_EQ(o.exitCode, 2);
-    EXPECT_EQ(o.out, "");
-    EXPECT_NE(o.err.find("line 3"), std::string::npos) << o.err;
+    EXPECT_EQ(o.output, "");
+    EXPECT_NE(o.errors.find("line 3"), std::string::npos) << o.errors;
     EXPECT_FALSE(fs::exists(dir + "/x.png"));
 }
 
@@ -93,8 +77,8 @@ TEST_F(Runner, RefusesABadCommandLine) {
                              "--script nowhere.txt", "--tones no/such/folder/t.txt", "extra"}) {
         const Outcome o = runner(dir, args);
         EXPECT_EQ(o.exitCode, 2) << args;
-        EXPECT_EQ(o.out, "") << args;
-        EXPECT_FALSE(o.err.empty()) << args;
+        EXPECT_EQ(o.output, "") << args;
+        EXPECT_FALSE(o.errors.empty()) << args;
     }
 }
 

@@ -34,6 +34,8 @@ struct MissingCase {
     const char* missing;   // "" = no data file at all
 };
 
+void PrintTo(const MissingCase& c, std::ostream* os) { *os << c.name; }
+
 class MissingFiles : public testing::TestWithParam<MissingCase> {};
 
 TEST_P(MissingFiles, ShowsTheListInTextModeAndEndsOnOneKey) {

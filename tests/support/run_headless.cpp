@@ -30,11 +30,9 @@ void copyDataFiles(const std::string& dir, const std::string& except) {
     }
 }
 
-RunResult runHeadless(const std::string& dir, const std::string& script,
-                      const std::string& extraArgs) {
-    std::ofstream(fs::path(dir) / "script.txt") << script;
-    std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' --script script.txt " +
-                          extraArgs + " 2>stderr.txt";
+RunResult runRunner(const std::string& dir, const std::string& args) {
+    std::string command =
+        "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' " + args + " 2>stderr.txt";
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
@@ -43,7 +41,14 @@ RunResult runHeadless(const std::string& dir, const std::string& script,
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
     int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.errors = readFile(dir + "/stderr.txt");
     return result;
+}
+
+RunResult runHeadless(const std::string& dir, const std::string& script,
+                      const std::string& extraArgs) {
+    std::ofstream(fs::path(dir) / "script.txt") << script;
+    return runRunner(dir, "--script script.txt " + extraArgs);
 }
 
 bool readPng(const std::string& path, Image& image) {

@@ -15,7 +15,10 @@ void copyDataFiles(const std::string& dir, const std::string& except = "");
 struct RunResult {
     int exitCode = -1;
     std::string output;   // what the runner printed on standard output
+    std::string errors;   // and on standard error
 };
+// Runs kelpar-headless in `dir` with the given command-line arguments.
+RunResult runRunner(const std::string& dir, const std::string& args);
 // Runs kelpar-headless in `dir` with `script` (written to dir/script.txt)
 // and the given extra arguments.
 RunResult runHeadless(const std::string& dir, const std::string& script,
