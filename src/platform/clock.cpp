@@ -139,12 +139,17 @@ void setTimeOfDay(const std::string& text) {
     if (m < 0 || pos >= text.size() || text[pos++] != ':') return;
     const int s = twoDigits(text, pos);
     if (s < 0 || pos != text.size()) return;
-    if (h > 23 || m > 59 || s > 59) return;
+    // 24:00:00 is what timeOfDay reads in the half second before midnight;
+    // a time saved then and set back means that very moment, not an error.
+    const bool midnight = h == 24 && m == 0 && s == 0;
+    if ((h > 23 && !midnight) || m > 59 || s > 59) return;
 
     // The date stays: the new time is on the current day.
     const int64_t total = hundredthsSinceStartDay();
     const int64_t dayStart = floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
-    const int64_t wanted = dayStart + ((h * 60LL + m) * 60 + s) * 100;
+    int64_t wanted = dayStart + ((h * 60LL + m) * 60 + s) * 100;
+    // Midnight set back after midnight has passed is the start of this day.
+    if (midnight && total - dayStart < HundredthsPerDay / 2) wanted = dayStart;
     clockState.offsetHundredths += wanted - total;
 }
 

@@ -149,11 +149,21 @@ TEST_F(Clock, SetTimeOfDayMovesOnlyThisProgramsClock) {
 
 TEST_F(Clock, SetTimeOfDayIgnoresMalformedTexts) {
     start(startingAt(10, 0, 0, 0));
-    for (const char* bad : {"", "abc", "12:00", "12:00:00:00", "24:00:00", "12:60:00", "12:00:60",
+    for (const char* bad : {"", "abc", "12:00", "12:00:00:00", "24:00:01", "25:00:00", "12:60:00", "12:00:60",
                             "1x:00:00", "12:00:00 ", "-1:00:00"}) {
         setTimeOfDay(bad);
         EXPECT_EQ(timeOfDay(), "10:00:00") << '"' << bad << '"';
     }
+}
+
+TEST_F(Clock, TheTimeReadHalfASecondBeforeMidnightCanBeSetBack) {
+    start(startingAt(23, 59, 59, 60, 6, 10, 1991));
+    const std::string saved = timeOfDay();
+    ASSERT_EQ(saved, "24:00:00");
+    machine->waitUntil(1'000'000);
+    setTimeOfDay(saved);
+    EXPECT_EQ(timeOfDay(), "00:00:00");
+    EXPECT_EQ(dateText(), "06-11-1991");
 }
 
 TEST_F(Clock, SetTimeOfDayJustBeforeMidnightKeepsTheDate) {
