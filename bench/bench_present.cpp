@@ -1,0 +1,78 @@
+// The cost of one present on the desktop backend under SDL's offscreen
+// video driver: the visible page through the palette with the pointer on
+// it, converted, uploaded and drawn through the two scaling steps.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/sdl/sdl_backend.h"
+
+namespace {
+
+// Opens the backend on a window of the given size, a picture on the page
+// and the pointer shown over it.
+bool openWithPicture(platform::SdlBackend& backend, benchmark::State& state, int w, int h) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    platform::resetMachine();
+    if (!backend.open()) {
+        state.SkipWithError(backend.error().c_str());
+        return false;
+    }
+    platform::setBackend(&backend);
+    SDL_SetWindowSize(backend.window(), w, h);
+    platform::setGraphicsMode();
+    for (int i = 0; i < 16; ++i) platform::drawBox(i * 40, 0, i * 40 + 39, 349, i, true);
+    int buttons = 0;
+    platform::resetMouse(buttons);
+    platform::showMouse();
+    platform::mouseMovedTo(300, 150);
+    backend.presentNow();
+    state.SetLabel(backend.rendererName());
+    return true;
+}
+
+void closeBackend(platform::SdlBackend& backend) {
+    platform::setBackend(nullptr);
+    backend.close();
+}
+
+// A changed page: renderVisible, pointer, conversion, upload and drawing.
+void BM_PresentChangedPage(benchmark::State& state) {
+    platform::SdlBackend backend;
+    if (!openWithPicture(backend, state, static_cast<int>(state.range(0)),
+                         static_cast<int>(state.range(1))))
+        return;
+    for (auto _ : state) {
+        platform::touchScreen();
+        backend.presentNow();
+    }
+    closeBackend(backend);
+}
+BENCHMARK(BM_PresentChangedPage)->Args({640, 480})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
+
+// Only the window needs drawing again (a resize, an expose): no upload.
+void BM_PresentUnchangedPage(benchmark::State& state) {
+    platform::SdlBackend backend;
+    if (!openWithPicture(backend, state, 1280, 960)) return;
+    for (auto _ : state) backend.presentNow();
+    closeBackend(backend);
+}
+BENCHMARK(BM_PresentUnchangedPage)->Unit(benchmark::kMicrosecond);
+
+// A poll that finds nothing to do: the cost of every idle pass.
+void BM_PumpEventsIdle(benchmark::State& state) {
+    platform::SdlBackend backend;
+    if (!openWithPicture(backend, state, 1280, 960)) return;
+    for (auto _ : state) backend.pumpEvents();
+    closeBackend(backend);
+}
+BENCHMARK(BM_PumpEventsIdle);
+
+}  // namespace

@@ -1,0 +1,78 @@
+// The desktop machine on SDL2: a window that shows the screen at 4:3, the
+// keyboard and mouse, an audio stream for the speaker, and the host's clock.
+//
+//     SdlBackend backend;
+//     if (!backend.open()) { /* backend.error() tells why */ }
+//     platform::setBackend(&backend);
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_video.h"
+
+union SDL_Event;
+
+namespace platform {
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend() = default;
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window (and the audio device, when there is one: without it
+    // the machine runs silently).  False when no window can be had.
+    bool open();
+    void close();
+    const std::string& error() const { return errorText; }
+
+    int64_t nowMicros() override;
+    void waitUntil(int64_t untilMicros) override;
+    void pumpEvents() override;
+    void passPause(int64_t lastPassMicros) override;
+    void frameSync() override;
+    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                   double durationTicks) override;
+    WallClock wallClockAtStart() override { return startClock; }
+    bool mouseInstalled() override { return true; }
+
+    // For tests and measures.
+    SDL_Window* window() const { return video.window(); }
+    bool hasAudio() const { return audio.isOpen(); }
+    uint64_t presentCount() const { return presents; }
+    int64_t frameMicros() const { return video.frameMicros(); }
+    const char* rendererName() const { return video.rendererName(); }
+    void presentNow();   // converts, uploads and shows the screen at once
+
+private:
+    void handleEvent(const SDL_Event& event);
+    void takeEvents();
+    bool contentChanged() const;
+    bool pictureChanged() const;
+    void presentIfDue();
+
+    sdl::Video video;
+    sdl::AudioOut audio;
+    bool opened = false;
+    std::string errorText;
+    uint64_t clockStart = 0;
+    WallClock startClock;
+
+    // What the window shows now.
+    std::vector<uint8_t> rgb;
+    uint64_t shownChanges = 0;
+    bool shownPointer = false;
+    int shownX = -1, shownY = -1;
+    bool windowChanged = true;
+    bool pageLost = true;
+    bool minimized = false;
+    int64_t nextFrameMicros = 0;
+    uint64_t presents = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,53 @@
+// The desktop window that shows the screen: the 640 x 350 picture scaled
+// nearest-neighbour to an integer multiple, then smoothly into the largest
+// 4:3 rectangle of the window, with black bars around it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform::sdl {
+
+class Video {
+public:
+    bool open(std::string& error);
+    void close();
+
+    // Takes a 640 x 350 RGB picture as the page to show.
+    void upload(const std::vector<uint8_t>& rgb);
+    // Draws the last uploaded page into the window and presents it.
+    void show();
+    // After the renderer lost its textures.
+    void recreateTextures();
+
+    void toggleFullscreen();
+    void windowSize(int& w, int& h) const;
+    void updateRefreshRate();
+
+    SDL_Window* window() const { return sdlWindow; }
+    const char* rendererName() const { return rendererText.c_str(); }
+    bool synced() const { return vsync; }               // presents wait for the display frame
+    int64_t frameMicros() const { return frameLength; }
+
+private:
+    bool createPageTexture();
+    void fitTarget(int boxW, int boxH);
+
+    SDL_Window* sdlWindow = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* page = nullptr;     // 640 x 350, nearest-neighbour
+    SDL_Texture* target = nullptr;   // the integer multiple, smooth
+    int targetW = 0, targetH = 0;
+    int maxTextureW = 0, maxTextureH = 0;
+    bool targets = false;
+    std::string rendererText;
+    bool vsync = false;
+    int64_t frameLength = 1000000 / 60;
+};
+
+}  // namespace platform::sdl
