@@ -7,6 +7,7 @@
 #include "platform/input.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <utility>
 
@@ -39,6 +40,33 @@ struct InputState {
 };
 
 InputState input;
+
+// Rows of the US keyboard with the scan code of their first key, plain and
+// shifted.
+struct KeyRow {
+    uint8_t firstScan;
+    const char* plain;
+    const char* shifted;
+};
+constexpr KeyRow UsRows[] = {
+    {2, "1234567890-=", "!@#$%^&*()_+"},
+    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    {57, " ", " "},
+};
+
+constexpr std::array<uint8_t, 128> makeScanTable() {
+    std::array<uint8_t, 128> table{};
+    for (const KeyRow& row : UsRows) {
+        for (int i = 0; row.plain[i] != 0; ++i) {
+            table[static_cast<uint8_t>(row.plain[i])] = static_cast<uint8_t>(row.firstScan + i);
+            table[static_cast<uint8_t>(row.shifted[i])] = static_cast<uint8_t>(row.firstScan + i);
+        }
+    }
+    return table;
+}
+constexpr std::array<uint8_t, 128> UsScan = makeScanTable();
 
 // Runs a change of the mouse state and tells the screen when the picture
 // with the pointer composited on it changes.
@@ -86,6 +114,11 @@ int toggleValue(uint8_t flag) { return (input.keyboardFlags & flag) ? -1 : 0; }
 }  // namespace
 
 // --- keyboard ----------------------------------------------------------------
+
+uint8_t usScanCode(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return code >= 32 && code < 127 ? UsScan[code] : 0;
+}
 
 void pushKey(uint8_t ascii, uint8_t scan) {
     // The keyboard flips the Insert toggle on the press itself, whether or

@@ -25,6 +25,10 @@ void writeToggleKeys(int insert, int capsLock, int numLock, int scrollLock);
 // --- what the backends feed in ---------------------------------------------
 enum class MouseButton { Left, Right };
 
+// The scan code of the key that types a printable ASCII character (32..126)
+// on a US keyboard, 0 for anything else.
+uint8_t usScanCode(char c);
+
 // A key enters the BIOS buffer (15 keys; further keys are dropped, as the
 // BIOS does).  The Insert key (scan 82) also flips the Insert toggle.
 void pushKey(uint8_t ascii, uint8_t scan);

@@ -95,7 +95,7 @@ TEST(Script, UsScanCodesCoverTheMainBlock) {
     } cases[] = {{'1', 2}, {'0', 11}, {'=', 13}, {'+', 13}, {'q', 16}, {'P', 25}, {']', 27},
                  {'a', 30}, {'L', 38}, {'\'', 40}, {'"', 40}, {'`', 41}, {'\\', 43}, {'|', 43},
                  {'z', 44}, {'M', 50}, {'/', 53}, {'?', 53}, {' ', 57}, {'\t', 0}, {'\x7f', 0}};
-    for (const auto& c : cases) EXPECT_EQ(usScanCode(c.c), c.scan) << c.c;
+    for (const auto& c : cases) EXPECT_EQ(platform::usScanCode(c.c), c.scan) << c.c;
 }
 
 TEST(Script, CommentsMayFollowTheWordsOfALineButNotTheTextToType) {

@@ -272,21 +272,6 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, Script& scr
 
 }  // namespace
 
-int usScanCode(char c) {
-    static const char* const rows[] = {
-        // scan code of the first character of each run, then the run
-        "\x02" "1234567890-=", "\x10" "qwertyuiop[]", "\x1e" "asdfghjkl;'`",
-        "\x2b" "\\zxcvbnm,./",  "\x02" "!@#$%^&*()_+", "\x10" "QWERTYUIOP{}",
-        "\x1e" "ASDFGHJKL:\"~", "\x2b" "|ZXCVBNM<>?",  "\x39" " ",
-    };
-    for (const char* row : rows) {
-        const int first = row[0];
-        for (int i = 1; row[i] != '\0'; ++i)
-            if (row[i] == c) return first + i - 1;
-    }
-    return 0;
-}
-
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     error.clear();

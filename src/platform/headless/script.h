@@ -48,8 +48,5 @@ struct Script {
 // line ("line 7: ...") and leaves `script` unspecified.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 
-// The US-keyboard scan code of a printable ASCII character (32..126), 0 for
-// anything else.
-int usScanCode(char c);
 
 }  // namespace platform::headless

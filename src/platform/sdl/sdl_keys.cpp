@@ -1,38 +1,13 @@
 #include "platform/sdl/sdl_keys.h"
 
+#include "platform/input.h"
+
 #include <array>
 #include <cstring>
 
 namespace platform::sdl {
 
 namespace {
-
-// Rows of the US keyboard with the scan code of their first key, plain and
-// shifted.
-struct KeyRow {
-    uint8_t firstScan;
-    const char* plain;
-    const char* shifted;
-};
-constexpr KeyRow UsRows[] = {
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {57, " ", " "},
-};
-
-constexpr std::array<uint8_t, 128> makeScanTable() {
-    std::array<uint8_t, 128> table{};
-    for (const KeyRow& row : UsRows) {
-        for (int i = 0; row.plain[i] != 0; ++i) {
-            table[static_cast<uint8_t>(row.plain[i])] = static_cast<uint8_t>(row.firstScan + i);
-            table[static_cast<uint8_t>(row.shifted[i])] = static_cast<uint8_t>(row.firstScan + i);
-        }
-    }
-    return table;
-}
-constexpr std::array<uint8_t, 128> UsScan = makeScanTable();
 
 // The cursor and page keys: scan code alone and with Ctrl (0: no Ctrl code).
 struct NavigationKey {
@@ -80,11 +55,6 @@ int letterOf(const SDL_Keysym& key) {
 
 }  // namespace
 
-uint8_t usScanCode(char c) {
-    const auto code = static_cast<unsigned char>(c);
-    return code < 128 ? UsScan[code] : 0;
-}
-
 bool keyFromPress(const SDL_Keysym& key, BiosKey& result) {
     const bool alt = (key.mod & KMOD_ALT) != 0;
     const bool ctrl = (key.mod & KMOD_CTRL) != 0;
@@ -122,7 +92,7 @@ std::vector<BiosKey> keysFromText(const char* utf8) {
     for (const char* p = utf8; *p != 0; ++p) {
         const auto c = static_cast<unsigned char>(*p);
         // Bytes of a multi-byte character are all 128 or more: dropped.
-        if (c >= 32 && c <= 126) keys.push_back({c, UsScan[c]});
+        if (c >= 32 && c <= 126) keys.push_back({c, usScanCode(static_cast<char>(c))});
     }
     return keys;
 }

@@ -25,7 +25,4 @@ bool keyFromPress(const SDL_Keysym& key, BiosKey& result);
 // with the US scan code of that character; other text is dropped.
 std::vector<BiosKey> keysFromText(const char* utf8);
 
-// The US keyboard's scan code for an ASCII character 32..126 (0 otherwise).
-uint8_t usScanCode(char c);
-
 }  // namespace platform::sdl
