@@ -32,7 +32,10 @@ void findDataFolder() {
 int main() {
     findDataFolder();
     platform::SdlBackend backend;
-    if (!backend.open()) return 1;
+    if (!backend.open()) {
+        std::fprintf(stderr, "kelpar: cannot open the game window: %s\n", backend.error().c_str());
+        return 1;
+    }
     platform::setBackend(&backend);
     return shell::runProgram();
 }

@@ -6,7 +6,8 @@
 // FONT is a Linux console font (PSF1 or PSF2, plain or gzip-compressed) with
 // a Unicode table; every code is looked up through our code page 437 table.
 // The shades, the blocks and the box-drawing characters are drawn here, so
-// that they tile without seams from cell to cell whatever the font does.
+// that they tile without seams from cell to cell whatever the font does; so
+// are the four solid triangles and the pilcrow, which fonts often get wrong.
 // A character the font lacks becomes the font's replacement glyph (or a
 // blank); only an unreadable font file stops the tool.  --show also prints
 // the whole set as text pictures on standard output.
@@ -146,12 +147,33 @@ Glyph fitGlyph(const std::vector<uint32_t>& rows, int width, int height) {
 // Characters some fonts carry under a neighbouring code point.
 char32_t alternative(char32_t c) {
     switch (c) {
-        case 0x25BA: return 0x25B6;   // ► as ▶
-        case 0x25C4: return 0x25C0;   // ◄ as ◀
         case 0x2219: return 0x00B7;   // ∙ as ·
         case 0x00B5: return 0x03BC;   // µ as μ
         default: return 0;
     }
+}
+
+// The solid triangles and the pilcrow, always drawn here: console fonts
+// commonly map the triangles to the glyphs of the arrows and the pilcrow to
+// a blank, which would make 16, 17, 30 and 31 copies of 26, 27, 24 and 25.
+bool drawnAlways(int code, Glyph& g) {
+    static const struct {
+        int code;
+        Glyph rows;
+    } shapes[] = {
+        {16, {0, 0, 0x80, 0xC0, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0xC0, 0x80, 0, 0, 0}},      // ►
+        {17, {0, 0, 0x02, 0x06, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x06, 0x02, 0, 0, 0}},      // ◄
+        {20, {0, 0, 0x7F, 0xDB, 0xDB, 0xDB, 0x7B, 0x1B, 0x1B, 0x1B, 0x1B, 0, 0, 0}},      // ¶
+        {30, {0, 0, 0, 0x10, 0x38, 0x38, 0x7C, 0x7C, 0xFE, 0xFE, 0, 0, 0, 0}},            // ▲
+        {31, {0, 0, 0, 0xFE, 0xFE, 0x7C, 0x7C, 0x38, 0x38, 0x10, 0, 0, 0, 0}},            // ▼
+    };
+    for (const auto& s : shapes) {
+        if (s.code == code) {
+            g = s.rows;
+            return true;
+        }
+    }
+    return false;
 }
 
 // Simple shapes drawn here when the font has neither the character nor an
@@ -161,8 +183,6 @@ bool drawnFallback(int code, Glyph& g) {
         int code;
         Glyph rows;
     } shapes[] = {
-        {16, {0, 0, 0x80, 0xC0, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0xC0, 0x80, 0, 0, 0}},      // ►
-        {17, {0, 0, 0x02, 0x06, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x06, 0x02, 0, 0, 0}},      // ◄
         {158, {0, 0, 0xF8, 0xCC, 0xCC, 0xF8, 0xC4, 0xCF, 0xC4, 0xC4, 0xC5, 0xC2, 0, 0}},  // ₧
         {169, {0, 0, 0, 0, 0, 0xFE, 0xC0, 0xC0, 0xC0, 0, 0, 0, 0, 0}},                     // ⌐
         {236, {0, 0, 0, 0, 0, 0x6C, 0x92, 0x92, 0x6C, 0, 0, 0, 0, 0}},                     // ∞
@@ -238,13 +258,16 @@ int main(int argc, char** argv) {
             g = shadeOrBlock(code);
         } else if (isDrawnHere(code)) {
             g = Glyph{};   // 0, the space and the no-break space are blank
+        } else if (drawnAlways(code, g)) {
+            // the triangles and the pilcrow
         } else if (const auto* rows = font.find(charset::cp437Unicode[size_t(code)])) {
             g = fitGlyph(*rows, font.width, font.height);
         } else if (char32_t alt = alternative(charset::cp437Unicode[size_t(code)]); alt && font.find(alt)) {
             g = fitGlyph(*font.find(alt), font.width, font.height);
         } else if (!drawnFallback(code, g)) {
             g = replacement;
-            missing += " " + std::to_string(code);
+            missing += ' ';
+            missing += std::to_string(code);
         }
     }
     if (!missing.empty())

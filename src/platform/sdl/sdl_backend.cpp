@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <string>
 #include <thread>
 
 #include "platform/input.h"
@@ -57,6 +58,16 @@ bool SdlBackend::open() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         errorText = SDL_GetError();
+        return false;
+    }
+    // Without a display SDL falls back to drivers that show nothing; the
+    // game would then wait unseen for a key.  Those run only when asked for.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool invisible = driver != nullptr && (std::string(driver) == "offscreen" ||
+                                                 std::string(driver) == "dummy");
+    if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
+        errorText = "no display to open a window on";
+        SDL_Quit();
         return false;
     }
     clockStart = SDL_GetPerformanceCounter();
