@@ -43,6 +43,25 @@ TEST(CharacterSet, BlanksLettersShadesAndBlocks) {
     }
 }
 
+// Apart from the three blanks every code has a picture of its own: a font
+// that shows a symbol as a blank or as another code's glyph (the solid
+// triangles as arrows, the pilcrow as a blank) must not come through.
+TEST(CharacterSet, EveryCodeButTheBlanksHasItsOwnGlyph) {
+    for (int code = 1; code < 255; ++code) {
+        if (code == 32) continue;
+        SCOPED_TRACE(testing::Message() << "code " << code);
+        EXPECT_GT(inkCount(code), 0);
+        for (int other = code + 1; other < 255; ++other)
+            EXPECT_NE(std::memcmp(&platform::characterSet[code * 14], &platform::characterSet[other * 14], 14), 0)
+                << "same glyph as " << other;
+    }
+    // The solid triangles: one solid row at their widest, narrowing away from it.
+    EXPECT_EQ(glyphRow(30, 9), 0xFE);   // ▲ widest at the bottom
+    EXPECT_EQ(glyphRow(31, 3), 0xFE);   // ▼ widest at the top
+    EXPECT_EQ(glyphRow(16, 6), 0xFE);   // ► widest at its middle row
+    EXPECT_EQ(glyphRow(17, 6), 0xFE);   // ◄
+}
+
 TEST(CharacterSet, SingleLinesRunThroughTheCentre) {
     for (int r = 0; r < 14; ++r) {
         EXPECT_EQ(glyphRow(196, r), r == 6 ? 0xFF : 0x00) << "row " << r;   // ─

@@ -300,8 +300,6 @@ TEST_F(Window, CharacterShadowKinds) {
     }
 }
 
-// An interior given inside out cannot be reached by growing from its centre;
-// the call still ends.
 // An interior given inside out cannot be reached by growing from its centre,
 // and one far off the page would take forever to grow to: the call still
 // ends, and writes nothing outside the page.
