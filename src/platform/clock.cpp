@@ -17,6 +17,7 @@ namespace {
 
 constexpr int64_t TimerHz = 1193182;
 constexpr int64_t TicksDivisor = 65536;
+constexpr int64_t MicrosDivisor = TicksDivisor * 1000000;   // one tick is this / TimerHz us
 constexpr int64_t HundredthsPerDay = 24LL * 60 * 60 * 100;
 
 struct ClockState {
@@ -87,14 +88,20 @@ int twoDigits(const std::string& text, size_t& pos) {
 }  // namespace
 
 int64_t tickCount() {
+    // floor(now x TimerHz / MicrosDivisor), split so that no product
+    // overflows however long the program runs.
     const int64_t now = backend().nowMicros();
-    return floorDiv(now * TimerHz, TicksDivisor * 1000000);
+    const int64_t whole = floorDiv(now, MicrosDivisor);
+    const int64_t rest = now - whole * MicrosDivisor;
+    return whole * TimerHz + rest * TimerHz / MicrosDivisor;
 }
 
 int64_t tickStartMicros(int64_t tick) {
-    // The first microsecond at which tickCount() reaches `tick`.
-    const int64_t scaled = tick * TicksDivisor * 1000000;
-    return -floorDiv(-scaled, TimerHz);
+    // The first microsecond at which tickCount() reaches `tick`:
+    // ceil(tick x MicrosDivisor / TimerHz), split like tickCount.
+    const int64_t whole = floorDiv(tick, TimerHz);
+    const int64_t rest = tick - whole * TimerHz;
+    return whole * MicrosDivisor - floorDiv(-rest * MicrosDivisor, TimerHz);
 }
 
 void waitTicks(int n) {

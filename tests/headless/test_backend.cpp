@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -149,8 +150,11 @@ TEST(Headless, ToneLogHasOneLinePerToneOrRest) {
 TEST(Headless, ShotAndDumpWriteTheScreenAsItIsAtTheirTime) {
     const std::string dir = testsupport::makeTempDir("headless");
     const std::string png = dir + "/s.png", raw = dir + "/d.raw";
-    run("at 0.5 shot " + png + "\nat 0.5 dump " + raw + "\n", [] {
+    run("at 0.2 move 10 10\nat 0.5 shot " + png + "\nat 0.5 dump " + raw + "\n", [] {
         setGraphicsMode();
+        int buttons = 0;
+        resetMouse(buttons);
+        showMouse();   // the pointer over the box is not in the shot
         setPaletteEntry(3, 36);
         drawBox(10, 10, 19, 19, 3, true);
         waitSeconds(1);
@@ -162,9 +166,11 @@ TEST(Headless, ShotAndDumpWriteTheScreenAsItIsAtTheirTime) {
     EXPECT_EQ(shot.width, 640);
     EXPECT_EQ(shot.height, 350);
     const auto colour = egaColourRgb(36);
-    EXPECT_EQ(shot.at(15, 15)[0], colour[0]);
-    EXPECT_EQ(shot.at(15, 15)[1], colour[1]);
-    EXPECT_EQ(shot.at(15, 15)[2], colour[2]);
+    for (const auto& [x, y] : {std::pair{15, 15}, std::pair{10, 10}, std::pair{11, 12}}) {
+        EXPECT_EQ(shot.at(x, y)[0], colour[0]) << x << "," << y;
+        EXPECT_EQ(shot.at(x, y)[1], colour[1]) << x << "," << y;
+        EXPECT_EQ(shot.at(x, y)[2], colour[2]) << x << "," << y;
+    }
     EXPECT_EQ(shot.at(25, 25)[0], 0);
 
     const std::string bytes = testsupport::readFile(raw);

@@ -74,7 +74,8 @@ TEST_F(Runner, ABadScriptLineIsNamedAndNothingRuns) {
 
 TEST_F(Runner, RefusesABadCommandLine) {
     for (const char* args : {"--bogus", "--script", "--limit", "--limit soon", "--limit -1",
-                             "--script nowhere.txt", "--tones no/such/folder/t.txt", "extra"}) {
+                             "--script nowhere.txt", "--script .", "--tones no/such/folder/t.txt",
+                             "extra"}) {
         const Outcome o = runner(dir, args);
         EXPECT_EQ(o.exitCode, 2) << args;
         EXPECT_EQ(o.output, "") << args;

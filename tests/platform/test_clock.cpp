@@ -25,7 +25,8 @@ Script startingAt(int h, int m, int s, int cc, int month = 1, int day = 15, int 
 class Clock : public testing::Test {
 protected:
     void start(Script script = {}) {
-        machine = std::make_unique<HeadlessBackend>(std::move(script), 3'600'000'000'000);
+        // The longest run the runner allows: 10^9 virtual seconds.
+        machine = std::make_unique<HeadlessBackend>(std::move(script), 1'000'000'000'000'000);
         setBackend(machine.get());
         resetMachine();
     }
@@ -36,7 +37,10 @@ protected:
 };
 
 TEST_F(Clock, TicksBeginWhereTickCountChanges) {
-    for (int64_t tick : {1, 2, 17, 18, 1000, 65543, 1573040}) {
+    // Also after months and years of running, where tick x 65536 x 10^6
+    // no longer fits in 64 bits.
+    const int64_t ticks[] = {1, 2, 17, 18, 1000, 65543, 1573040, 200'000'000, 18'000'000'000};
+    for (int64_t tick : ticks) {
         const int64_t begin = tickStartMicros(tick);
         machine->waitUntil(begin - 1);
         EXPECT_EQ(tickCount(), tick - 1) << tick;
@@ -45,6 +49,7 @@ TEST_F(Clock, TicksBeginWhereTickCountChanges) {
     }
     // 18.2 ticks a second: tick 182 begins just short of 10 s.
     EXPECT_NEAR(tickStartMicros(182) / 1e6, 9.996, 0.001);
+    EXPECT_NEAR(double(tickStartMicros(18'000'000'000)), 18e9 * MicrosPerTick, 1.0);
 }
 
 TEST_F(Clock, WaitsCountTickChanges) {

@@ -4,11 +4,12 @@
 // "ended T" (virtual seconds) and exits with the program's status when it
 // ends, or "limit T" and exits 3 when virtual time passes the limit (default
 // 7200 s).  A bad command line or script exits 2 with a message on stderr.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
@@ -26,14 +27,22 @@ int usage(const std::string& problem) {
     return ExitBadUse;
 }
 
-bool readFile(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    if (in.bad()) return false;
-    text = contents.str();
-    return true;
+// The whole file; false with the system's reason when it cannot be read
+// (a folder opens on some systems but fails on the first read).
+bool readFile(const std::string& path, std::string& text, std::string& reason) {
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    const bool failed = std::ferror(file) != 0;
+    if (failed) reason = std::strerror(errno);
+    std::fclose(file);
+    return !failed;
 }
 
 bool parseLimit(const std::string& text, double& seconds) {
@@ -64,9 +73,10 @@ int main(int argc, char** argv) {
 
     platform::headless::Script script;
     if (!scriptPath.empty()) {
-        std::string text, error;
-        if (!readFile(scriptPath, text)) {
-            std::cerr << "kelpar-headless: cannot read script " << scriptPath << "\n";
+        std::string text, error, reason;
+        if (!readFile(scriptPath, text, reason)) {
+            std::cerr << "kelpar-headless: cannot read script " << scriptPath << ": " << reason
+                      << "\n";
             return ExitBadUse;
         }
         if (!platform::headless::parseScript(text, script, error)) {
