@@ -18,8 +18,8 @@ constexpr int LowestFrequency = 37;
 constexpr int HighestFrequency = 32767;
 // The longest tone the service takes, in clock ticks.
 constexpr double LongestTicks = 65535.0;
-// A tone that starts no later than this after the previous one's end joins
-// it without a gap on the audio timeline.
+// A wait for the previous tone that wakes no later than this after its end
+// still joins the next tone to it without a gap on the audio timeline.
 constexpr int64_t JoinMicros = 2000;
 
 constexpr int BeepFrequency = 800;
@@ -40,12 +40,14 @@ void playTone(int frequency, double durationTicks) {
     if (frequency < LowestFrequency || frequency > HighestFrequency) frequency = 0;
 
     Backend& b = backend();
-    if (speaker.sounding && b.nowMicros() < speaker.lastEndMicros)
-        b.waitUntil(speaker.lastEndMicros);
+    // A tone that had to wait for the previous one starts exactly at its
+    // end (the wait may wake a little late); one asked for after the
+    // previous has ended starts when it is asked for.
+    const bool waited = speaker.sounding && b.nowMicros() < speaker.lastEndMicros;
+    if (waited) b.waitUntil(speaker.lastEndMicros);
     const int64_t now = b.nowMicros();
     const int64_t start =
-        (speaker.sounding && now - speaker.lastEndMicros <= JoinMicros) ? speaker.lastEndMicros
-                                                                       : now;
+        (waited && now - speaker.lastEndMicros <= JoinMicros) ? speaker.lastEndMicros : now;
     const int64_t duration = std::llround(durationTicks * MicrosPerTick);
     b.queueTone(frequency, start, duration, durationTicks);
     speaker.sounding = true;

@@ -38,6 +38,7 @@ struct Decoded {
     Picture pixels = Picture(W * H, 0);
     int rows = 0;                 // complete rows decoded
     bool runAcrossLines = false;  // a run went on from one plane line into the next
+    bool runAcrossRows = false;   // a run went on from one picture row into the next
     bool zeroRun = false;
     bool ok = false;
 };
@@ -60,6 +61,8 @@ Decoded decodePcx(const std::vector<uint8_t>& file) {
             size_t start = stream.size();
             if (count > 0 && start / bytesPerLine != (start + count - 1) / bytesPerLine)
                 d.runAcrossLines = true;
+            if (count > 0 && start / rowBytes != (start + count - 1) / rowBytes)
+                d.runAcrossRows = true;
         }
         stream.insert(stream.end(), size_t(count), value);
     }
@@ -134,6 +137,9 @@ TEST_F(Pictures, DecodingTheFilesGivesBackTheDrawnPicturesExactly) {
         Decoded d = decodePcx(readFile(std::string(KELPAR_BUILD_DIR "/") + name));
         ASSERT_TRUE(d.ok) << "the data end after " << d.rows << " rows";
         EXPECT_FALSE(d.zeroRun);
+        // Readers that decode a row (four plane lines) at a time, as common
+        // image tools do, need every row to start with a fresh code.
+        EXPECT_FALSE(d.runAcrossRows);
         EXPECT_TRUE(d.pixels == *picture);
         anyRunAcrossLines = anyRunAcrossLines || d.runAcrossLines;
     }
@@ -341,6 +347,53 @@ TEST_F(Pictures, EachClockSeedFillsItsOwnSegmentClockwiseFromTheTop) {
         }
 }
 
+TEST_F(Pictures, ClockFaceCornersMatchTheBackgroundTheyArePutOn) {
+    // The face's corners lie outside the dial; put at (143, 24) on the
+    // background at (130, 24) they must show the same pixels, or a seam shows.
+    const Rect& f = block("clockFace");
+    const Rect& b = block("clockBackground");
+    const int w = f.x2 - f.x1 + 1, h = f.y2 - f.y1 + 1;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            for (int cx : {x, w - 1 - x})
+                for (int cy : {y, h - 1 - y})
+                    EXPECT_EQ(at(*game, f.x1 + cx, f.y1 + cy), at(*game, 143 + cx, 24 + cy))
+                        << "face pixel " << cx << "," << cy;
+    EXPECT_EQ(b.x1, 130);
+    EXPECT_EQ(b.y1, 24);
+}
+
+TEST_F(Pictures, MeterSegmentsFillTheEmptyStripsSlots) {
+    // Segment n is put at (228 + 14 (n - 1), 285) on the strip at (227, 284):
+    // along the middle row its lit part must cover slot n of the strip
+    // exactly, and the twenty of them the strip's whole row of slots.
+    const Rect& strip = block("meterEmptyBar");
+    const Rect& seg = block("meterSegment");
+    const int row = 289;
+    auto segLit = [&](int x) { return at(*game, seg.x1 + x, seg.y1 + (row - 285)) != 0; };
+    int segFirst = -1, segLast = -1;
+    for (int x = 0; x <= seg.x2 - seg.x1; ++x)
+        if (segLit(x)) {
+            if (segFirst < 0) segFirst = x;
+            segLast = x;
+        }
+    ASSERT_GE(segFirst, 0);
+    for (int n = 1; n <= 20; ++n) {
+        SCOPED_TRACE("segment " + std::to_string(n));
+        const int x0 = 228 + 14 * (n - 1);
+        int first = -1, last = -1;
+        for (int x = x0; x < x0 + 14; ++x)
+            if (at(*game, x, row) != 0) {
+                if (first < 0) first = x - x0;
+                last = x - x0;
+            }
+        EXPECT_EQ(first, segFirst);
+        EXPECT_EQ(last, segLast);
+    }
+    // Nothing of the strip's slots lies left of the first segment.
+    for (int x = strip.x1; x < 228; ++x) EXPECT_EQ(at(*game, x, row), 0) << x;
+}
+
 TEST_F(Pictures, PanelFacesLieUnderTheirClickRectangles) {
     // Exclusive click bounds: the face fills the inside, framed on the bounds.
     const Rect buttons[] = {{"scores", 324, 322, 408, 340},  {"sound", 323, 299, 407, 318},
@@ -400,6 +453,23 @@ TEST(Generator, TheContactSheetIsTheSameOnEveryRun) {
     testsupport::Image image;
     ASSERT_TRUE(testsupport::readPng(dir + "/a.png", image));
     EXPECT_GE(image.width, 1280);
+}
+
+TEST(Generator, WritesTheSameDataFilesOnEveryRun) {
+    const std::string dir = testsupport::makeTempDir("again");
+    for (const char* sub : {"/a", "/b"}) {
+        std::string cmd = "mkdir -p " + dir + sub + " && " + generator +
+                          " --assets " KELPAR_SOURCE_DIR "/assets --out " + dir + sub;
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    }
+    for (const char* name : {"KELPAR.OV1", "KELPAR.OV2", "KELPAR.JFT", "KELPAR.OV4", "KELPAR.OV5",
+                             "KELPAR.OV7"}) {
+        SCOPED_TRACE(name);
+        std::vector<uint8_t> a = readFile(dir + "/a/" + name), b = readFile(dir + "/b/" + name);
+        EXPECT_FALSE(a.empty());
+        EXPECT_TRUE(a == b);
+        EXPECT_TRUE(a == readFile(std::string(KELPAR_BUILD_DIR "/") + name)) << "differs from the build's";
+    }
 }
 
 TEST(Generator, FailsWithAMessageWhenItCannotWrite) {

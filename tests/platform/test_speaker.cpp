@@ -114,3 +114,15 @@ TEST(SpeakerQueue, AToneJoinsThePreviousOneWhenTheWaitEndsSlightlyLate) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Speaker, AToneAskedForAfterThePreviousEndedStartsWhenAskedFor) {
+    playTone(300, 1);
+    const int64_t end = std::llround(MicrosPerTick);
+    machine.waitUntil(end + 1000);   // the program comes back 1 ms after the end
+    playTone(320, 1);
+    EXPECT_EQ(machine.tones().at(1).startMicros, end + 1000);
+}
+
+}  // namespace

@@ -11,6 +11,7 @@
 // words of the top-ten header stand over the columns below them.
 #include "data_files.h"
 
+#include "canvas.h"
 #include "psf.h"
 
 #include <array>
@@ -88,16 +89,12 @@ void putWord(std::vector<uint8_t>& out, uint16_t w) {
 
 }  // namespace
 
-bool writeFont(const std::string& outDir) {
+bool makeFont(std::vector<uint8_t>& bytes, std::string& error) {
     fontsource::ConsoleFont source;
-    std::string error;
-    if (!fontsource::loadConsoleFont(kSourceFont, source, error)) {
-        std::cerr << "kelpar-assets: KELPAR.JFT: " << error << "\n";
-        return false;
-    }
+    if (!fontsource::loadConsoleFont(kSourceFont, source, error)) return false;
     if (source.width > 16 || source.height > 32) {
-        std::cerr << "kelpar-assets: KELPAR.JFT: " << kSourceFont << " has "
-                  << source.width << " x " << source.height << " glyphs, too large\n";
+        error = std::string(kSourceFont) + " has " + std::to_string(source.width) + " x " +
+                std::to_string(source.height) + " glyphs, too large";
         return false;
     }
     // The rows to move every glyph down so that the capitals start on row 4.
@@ -121,15 +118,14 @@ bool writeFont(const std::string& outDir) {
         }
         const std::vector<uint32_t>* rows = source.find(code);
         if (!rows) {
-            std::cerr << "kelpar-assets: KELPAR.JFT: " << kSourceFont << " has no glyph for code "
-                      << int(code) << "\n";
+            error = std::string(kSourceFont) + " has no glyph for code " + std::to_string(int(code));
             return false;
         }
         glyphs[g] = placeGlyph(*rows, source.width, shift);
         if (glyphs[g].advance == 0) glyphs[g].advance = kSpaceAdvance;
     }
 
-    std::vector<uint8_t> bytes;
+    bytes.clear();
     std::array<uint16_t, 17> header{};
     header[0] = kFixedAdvance;
     header[1] = kCodeOffset;
@@ -141,7 +137,16 @@ bool writeFont(const std::string& outDir) {
         for (uint16_t w : glyph.rows) putWord(bytes, w);
         putWord(bytes, glyph.advance);
     }
+    return true;
+}
 
+bool writeFont(const std::string& outDir) {
+    std::vector<uint8_t> bytes;
+    std::string error;
+    if (!makeFont(bytes, error)) {
+        std::cerr << "kelpar-assets: KELPAR.JFT: " << error << "\n";
+        return false;
+    }
     std::string path = outDir + "/KELPAR.JFT";
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -151,6 +156,29 @@ bool writeFont(const std::string& outDir) {
         return false;
     }
     return true;
+}
+
+void drawFontFileText(Canvas& c, const std::vector<uint8_t>& font, int x, int y,
+                      const std::string& text, int colour, int scale) {
+    auto word = [&](size_t index) {
+        size_t at = 2 * index;
+        return at + 1 < font.size() ? int(font[at] | font[at + 1] << 8) : 0;
+    };
+    const int glyphs = int(font.size() / 34) - 1;
+    if (scale < 1) scale = 1;
+    int pen = x;
+    for (unsigned char ch : text) {
+        int g = ch - kFirstCode + 1;
+        if (g < 1 || g > glyphs) g = 1;
+        for (int r = 0; r < kRows; ++r) {
+            const int bits = word(size_t(17) * g + r);
+            for (int j = 0; j < 16; ++j)
+                if (bits >> (15 - j) & 1)
+                    fillRect(c, pen + j * scale, y + r * scale, pen + j * scale + scale - 1,
+                             y + r * scale + scale - 1, colour);
+        }
+        pen += word(size_t(17) * g + 16) * scale;
+    }
 }
 
 }  // namespace assets

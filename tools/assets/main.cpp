@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "data_files.h"
 #include "pictures.h"
@@ -38,13 +39,15 @@ bool drawBoth(assets::Canvas& title, assets::Canvas& game) {
 }
 
 // The title as start-up shows it: the corner blanked and the yellow panel
-// over it, with PRESENTS in a console font standing in for the game's own.
+// over it, with PRESENTS in the game's font, shadow first, where start-up
+// draws it.
 bool writeTitleAsShown(const std::string& path, assets::Canvas title, std::string& error) {
-    assets::Fonts fonts;
-    if (!assets::loadFonts(fonts, error)) return false;
+    std::vector<uint8_t> font;
+    if (!assets::makeFont(font, error)) return false;
     assets::fillRect(title, 0, 0, 157, 270, 0);
     assets::fillRect(title, 183, 28, 435, 296, 14);
-    assets::drawShadowText(title, fonts.large, 240, 137, "PRESENTS", 4, 0, 2);
+    assets::drawFontFileText(title, font, 219, 138, "PRESENTS", 0, 2);
+    assets::drawFontFileText(title, font, 218, 137, "PRESENTS", 4, 2);
     return assets::writePicturePng(path, title, 2, error);
 }
 

@@ -55,10 +55,15 @@ std::vector<uint8_t> encodePcx(const Canvas& picture) {
     putWord(out, 66, bytesPerLine);
     putWord(out, 68, 1);   // colour palette
 
+    // A run may go on from one plane line into the next, but never past the
+    // end of a picture row: readers that decode the file row by row (four
+    // plane lines at a time) would lose their place otherwise.
     const std::vector<uint8_t> bytes = planeBytes(picture);
+    const size_t rowBytes = size_t(4) * bytesPerLine;
     for (size_t i = 0; i < bytes.size();) {
+        const size_t rowEnd = (i / rowBytes + 1) * rowBytes;
         size_t run = 1;
-        while (i + run < bytes.size() && run < 63 && bytes[i + run] == bytes[i]) ++run;
+        while (i + run < rowEnd && run < 63 && bytes[i + run] == bytes[i]) ++run;
         if (run == 1 && bytes[i] < 0xC0) {
             out.push_back(bytes[i]);
         } else {

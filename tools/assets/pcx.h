@@ -14,8 +14,8 @@ namespace assets {
 // (EGA default colours in its palette), then every row as four plane lines
 // (plane 0..3 = attribute bits 0..3), eight pixels a byte, leftmost pixel in
 // the most significant bit.  Runs of up to 63 equal bytes are written as
-// 0xC0 | count, value and may go on from one plane line into the next; a
-// single byte below 0xC0 stands for itself.
+// 0xC0 | count, value and may go on from one plane line into the next
+// (never into the next row); a single byte below 0xC0 stands for itself.
 std::vector<uint8_t> encodePcx(const Canvas& picture);
 
 // Writes encodePcx(picture) to `path`; false (and why) when it cannot.

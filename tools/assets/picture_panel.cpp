@@ -13,6 +13,9 @@ constexpr double Pi = 3.14159265358979;
 
 // The clock's plate colour, which the face's corners share.
 constexpr int Plate = Blue;
+// Where the face lies on the background (143, 24 on 130, 24): its corners
+// take the background's dither at the same screen pixels, so no seam shows.
+constexpr int FaceOnBackgroundX = 143 - 130, FaceOnBackgroundY = 24 - 24;
 }  // namespace
 
 Canvas drawClockBackground(const Fonts& fonts) {
@@ -37,7 +40,8 @@ Canvas drawClockFace() {
     paint(c, [&](int x, int y, int) {
         double u = (x - cx) / 31.4, v = (y - cy) / 23.9;
         double r = u * u + v * v;
-        if (r > 1.0) return ditherColour(x, y, Plate, Black, 3);
+        if (r > 1.0)
+            return ditherColour(x + FaceOnBackgroundX, y + FaceOnBackgroundY, Plate, Black, 3);
         if (r > 0.93) return Black;
         return u + v > 0.25 ? Brown : Yellow;
     });

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "data_files.h"
 #include "platform/screen.h"
 #include "pictures.h"
 
@@ -130,9 +131,8 @@ bool writeContactSheet(const std::string& path, std::string& error) {
 }
 
 bool writePlayMock(const std::string& path, std::string& error) {
-    Fonts fonts;
     Canvas game;
-    if (!loadFonts(fonts, error) || !drawGameScreen(game, error)) return false;
+    if (!drawGameScreen(game, error)) return false;
     auto sprite = [&](const std::string& name) {
         for (const SpriteRect& r : spriteTable())
             if (name == r.name) return crop(game, r.x1, r.y1, r.x2, r.y2);
@@ -178,12 +178,16 @@ bool writePlayMock(const std::string& path, std::string& error) {
         }
     }
     for (int n = 1; n <= 7; ++n) blit(screen, sprite("meterSegment"), 228 + 14 * (n - 1), 285);
+    // The messages and fields in the game's font, where the game writes them.
+    std::vector<uint8_t> font;
+    if (!makeFont(font, error)) return false;
     blit(screen, sprite("headerStrip"), 350, 2);
-    drawText(screen, fonts.normal, 350, 2, "DOUBLE POINTS !", 14);
-    drawText(screen, fonts.normal, 554, 298, " 280", 0);
-    drawText(screen, fonts.normal, 554, 313, " 15", 0);
-    drawText(screen, fonts.normal, 554, 328, " 56", 0);
-    drawShadowText(screen, fonts.normal, 521, 281, "LEVEL: 1", 1, 9);
+    drawFontFileText(screen, font, 350, 2, "DOUBLE POINTS !", 14);
+    drawFontFileText(screen, font, 554, 297, " 280", 0);
+    drawFontFileText(screen, font, 554, 312, " 15", 0);
+    drawFontFileText(screen, font, 554, 327, " 56", 0);
+    drawFontFileText(screen, font, 522, 280, "LEVEL: 1", 9);
+    drawFontFileText(screen, font, 521, 279, "LEVEL: 1", 1);
     return writePicturePng(path, screen, 2, error);
 }
 
