@@ -16,14 +16,19 @@ namespace {
 constexpr int64_t LastX = ScreenWidth - 1;
 constexpr int64_t LastY = ScreenHeight - 1;
 
-// Fills the rectangle (x1, y1)-(x2, y2) of page 0, clipped to the page;
-// a rectangle with x1 > x2 or y1 > y2 is empty.
-void fillPageRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+// Clips the rectangle (x1, y1)-(x2, y2) to the page; false when nothing
+// of it is left (a rectangle with x1 > x2 or y1 > y2 is empty).
+bool clipToPage(int64_t& x1, int64_t& y1, int64_t& x2, int64_t& y2) {
     x1 = std::max<int64_t>(x1, 0);
     y1 = std::max<int64_t>(y1, 0);
     x2 = std::min(x2, LastX);
     y2 = std::min(y2, LastY);
-    if (x1 > x2 || y1 > y2) return;
+    return x1 <= x2 && y1 <= y2;
+}
+
+// Fills the rectangle (x1, y1)-(x2, y2) of page 0, clipped to the page.
+void fillPageRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
+    if (!clipToPage(x1, y1, x2, y2)) return;
     uint8_t* page = pagePixels(0);
     for (int64_t y = y1; y <= y2; ++y)
         std::fill(page + y * ScreenWidth + x1, page + y * ScreenWidth + x2 + 1, colour);
@@ -32,11 +37,7 @@ void fillPageRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour
 // The same on the drawing page, whose rows may wrap at the end of video
 // memory when its offset is not one of the two page starts.
 void fillDrawRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour) {
-    x1 = std::max<int64_t>(x1, 0);
-    y1 = std::max<int64_t>(y1, 0);
-    x2 = std::min(x2, LastX);
-    y2 = std::min(y2, LastY);
-    if (x1 > x2 || y1 > y2) return;
+    if (!clipToPage(x1, y1, x2, y2)) return;
     ScreenState& s = screen();
     for (int64_t y = y1; y <= y2; ++y) {
         const uint32_t rowStart = (s.drawOffset + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
