@@ -12,6 +12,8 @@
 
 #include "platform/input.h"
 #include "platform/machine.h"
+#include <cstdlib>
+
 #include "platform/screen.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_pointer.h"
@@ -26,6 +28,9 @@ protected:
         // SDL's software renderer: the offscreen driver's GL path (Mesa)
         // keeps allocations past exit that the leak checker would report.
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        // The window opens on the offscreen driver unless the run names one.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         platform::resetMachine();
         ASSERT_TRUE(backend.open()) << backend.error();

@@ -8,10 +8,25 @@
 
 namespace {
 
+// Takes a variable out of the environment for the life of the object.
+class WithoutVariable {
+public:
+    explicit WithoutVariable(const char* name) : name(name) {
+        if (const char* value = std::getenv(name)) saved = value, had = true;
+        unsetenv(name);
+    }
+    ~WithoutVariable() {
+        if (had) setenv(name, saved.c_str(), 1);
+    }
+
+private:
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
 TEST(SdlBackendWithoutDisplay, RefusesToRunUnseen) {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    WithoutVariable driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::SdlBackend backend;
     EXPECT_FALSE(backend.open());
