@@ -64,6 +64,7 @@ TEST(DiskAudio, ToneRunHasItsPitchNoClicksAndNoGap) {
     {
         ScopedEnv driver("SDL_AUDIODRIVER", "disk");
         ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);   // unless the run names one
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         platform::SdlBackend backend;
