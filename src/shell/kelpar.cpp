@@ -2,7 +2,6 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "platform/screen.h"
 #include "shell/startup.h"
 
 namespace shell {
@@ -15,10 +14,7 @@ int runProgram() {
         return end.status;
     } catch (const platform::QuitRequested&) {
         // The window was closed: leave as the normal exit does, without waiting.
-        platform::resetPalette();
-        platform::setTextMode();
-        platform::setTextColour(7, 0);
-        platform::clearScreen();
+        restoreTextScreen();
         return 0;
     }
     return 0;

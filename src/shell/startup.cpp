@@ -48,21 +48,21 @@ void showMissingFiles() {
     throw platform::ProgramEnded{0};
 }
 
-void exitProgram() {
+void restoreTextScreen() {
     platform::resetPalette();
     platform::setTextMode();
     platform::setTextColour(7, 0);
     platform::clearScreen();
+}
+
+void exitProgram() {
+    restoreTextScreen();
     throw platform::ProgramEnded{0};
 }
 
 void startUp() {
     // The data files, tested while the screen is still in text mode.
-    for (const auto& name : requiredFiles) {
-        int found = 0;
-        platform::fileExists(name, found);
-        if (!found) showMissingFiles();
-    }
+    if (!allDataFilesPresent()) showMissingFiles();
 
     // Colour pairs, made before the graphics mode is set.
     platform::makeColourPair(4, 4, run.colourPair4);

@@ -16,5 +16,8 @@ bool allDataFilesPresent();
 void startUp();            // never returns
 void showMissingFiles();   // ends the program
 void exitProgram();        // the normal exit; ends the program
+// What the normal exit leaves behind: default palette, a clear text screen
+// in light grey on black.
+void restoreTextScreen();
 
 }  // namespace shell
