@@ -1,0 +1,289 @@
+// The score file: scrambling, the default file, forgiving loads and safe saves.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scores/score_file.h"
+#include "shell/run_state.h"
+#include "support/run_headless.h"
+
+namespace fs = std::filesystem;
+using scores::scoreTable;
+
+namespace {
+
+const std::vector<std::string> defaultRow = {"---", "0", "--", "__-__-____"};
+
+std::string scrambled(std::string text) {
+    scores::scrambleText(text, scores::scoreKey);
+    return text;
+}
+
+// One file line from plain fields, scrambled and joined as the game writes it.
+std::string line(const std::vector<std::string>& fields, const std::string& end = "\r\n") {
+    std::string out;
+    for (size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + scrambled(fields[i]);
+    return out + end;
+}
+
+std::vector<std::string> row(int r) {
+    return {scoreTable.hiName[r], scoreTable.hiScore[r], scoreTable.hiLevel[r],
+            scoreTable.hiDate[r]};
+}
+
+void writeFile(const std::string& name, const std::string& contents) {
+    std::ofstream(name, std::ios::binary) << contents;
+}
+
+class ScoreFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldDir = fs::current_path();
+        dir = testsupport::makeTempDir("scores");
+        ASSERT_FALSE(dir.empty());
+        fs::current_path(dir);
+        shell::run.firstRun = 0;
+        scoreTable = {};
+    }
+    void TearDown() override {
+        fs::current_path(oldDir);
+        std::error_code error;
+        fs::permissions(dir, fs::perms::owner_all, error);
+        fs::remove_all(dir, error);
+    }
+    void expectDefaultRowsFrom(int first) {
+        for (int r = first; r <= 10; ++r) EXPECT_EQ(row(r), defaultRow) << "row " << r;
+    }
+    void expectUnusedRowsEmpty() {
+        for (int r : {0, 11, 12}) EXPECT_EQ(row(r), std::vector<std::string>(4)) << "row " << r;
+    }
+    fs::path oldDir;
+    std::string dir;
+};
+
+TEST(ScrambleText, IsItsOwnInverseAndAlwaysSetsTheTopBit) {
+    ASSERT_EQ(scores::scoreKey.size(), 7u);
+    for (char c : scores::scoreKey) EXPECT_TRUE(c >= 'A' && c <= 'Z');
+
+    std::string plain;
+    for (int c = 0; c < 128; ++c) plain += char(c);   // every ASCII byte at every key offset
+    plain += plain.substr(0, 13);
+    std::string text = plain;
+    scores::scrambleText(text, scores::scoreKey);
+    ASSERT_EQ(text.size(), plain.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        EXPECT_GE(static_cast<unsigned char>(text[i]), 128) << "byte " << i;
+        EXPECT_EQ(static_cast<unsigned char>(text[i]),
+                  static_cast<unsigned char>(plain[i] ^ scores::scoreKey[i % 7] ^ 0x80));
+    }
+    scores::scrambleText(text, scores::scoreKey);
+    EXPECT_EQ(text, plain);
+}
+
+TEST(ScrambleText, EmptyTextOrEmptyKeyLeavesTheTextAlone) {
+    std::string empty;
+    scores::scrambleText(empty, scores::scoreKey);
+    EXPECT_EQ(empty, "");
+    std::string text = "AB-12";
+    scores::scrambleText(text, "");
+    EXPECT_EQ(text, "AB-12");
+}
+
+TEST(UpperCaseAscii, ChangesOnlyTheLowerCaseLetters) {
+    std::string all;
+    for (int c = 0; c < 256; ++c) all += char(c);
+    std::string upper = all;
+    scores::upperCaseAscii(upper);
+    for (int c = 0; c < 256; ++c) {
+        const int expected = (c >= 'a' && c <= 'z') ? c - 32 : c;
+        EXPECT_EQ(static_cast<unsigned char>(upper[c]), expected) << "byte " << c;
+    }
+    std::string empty;
+    scores::upperCaseAscii(empty);
+    EXPECT_EQ(empty, "");
+}
+
+TEST_F(ScoreFile, AMissingFileIsCreatedWithTenDefaultRows) {
+    scores::createScoreFile();
+    EXPECT_EQ(shell::run.firstRun, 1);
+
+    std::string expected;
+    for (int r = 0; r < 10; ++r) expected += line(defaultRow);
+    const std::string contents = testsupport::readFile("KELPAR.SCR");
+    EXPECT_EQ(contents.size(), 210u);
+    EXPECT_EQ(contents, expected);
+    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+
+    scoreTable.hiName[0] = scoreTable.hiDate[12] = "stale";
+    scores::loadScores();
+    expectDefaultRowsFrom(1);
+    expectUnusedRowsEmpty();
+}
+
+TEST_F(ScoreFile, AnExistingFileOrFolderIsLeftAlone) {
+    writeFile("KELPAR.SCR", "not a table");
+    scores::createScoreFile();
+    EXPECT_EQ(shell::run.firstRun, 0);
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), "not a table");
+
+    // A folder of that name cannot be read as a table but is no missing file
+    // either; it is neither replaced nor counted as a first run.
+    fs::remove("KELPAR.SCR");
+    fs::create_directory("KELPAR.SCR");
+    scores::createScoreFile();
+    EXPECT_EQ(shell::run.firstRun, 0);
+    EXPECT_TRUE(fs::is_directory("KELPAR.SCR"));
+    scores::loadScores();
+    expectDefaultRowsFrom(1);
+}
+
+TEST_F(ScoreFile, EqualTextsScrambleAlikeInEveryField) {
+    scores::createScoreFile();
+    scores::loadScores();
+    scoreTable.hiName[1] = "AB-";
+    scoreTable.hiDate[1] = "AB-";
+    scoreTable.hiLevel[1] = "AB";
+    ASSERT_TRUE(scores::saveScores());
+    const std::string first = testsupport::readFile("KELPAR.SCR").substr(0, 12);
+    // name "AB-", score "0", level "AB", date "AB-": the key restarts in every field.
+    EXPECT_EQ(first.substr(9, 3), first.substr(0, 3));
+    EXPECT_EQ(first.substr(6, 2), first.substr(0, 2));
+    EXPECT_EQ(first[3], ',');
+    EXPECT_EQ(first[5], ',');
+    EXPECT_EQ(first[8], ',');
+}
+
+// Damaged or unusual files: every row 1..10 still gets four usable fields.
+TEST_F(ScoreFile, DamagedFilesLoadAsTenRowsWithDefaultsWhereNeeded) {
+    const std::vector<std::string> a = {"ABC", " 1200", " 7", "05-17-1990"};
+    const std::vector<std::string> b = {"???", " 96", " 2", "12-01-1991"};
+    std::string ten;
+    for (int r = 0; r < 10; ++r) ten += line(r % 2 ? b : a);
+    // Bytes below 128 never unscramble to text; 0xFE happens to give "6".
+    const char garbageBytes[] = "\x01\xff,\x80\x7f\r\r\n,,,\xfe\n\x00\x1a hello, world\n";
+    const std::string garbage(garbageBytes, sizeof garbageBytes - 1);
+
+    struct Case {
+        const char* what;
+        std::string contents;
+        std::vector<std::vector<std::string>> rows;   // rows 1.. as loaded; the rest default
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", {}},
+        {"three lines", line(a) + line(b) + line(a), {a, b, a}},
+        {"last line without its end", line(a) + line(b, ""), {a, b}},
+        {"LF line ends", line(a, "\n") + line(b, "\n"), {a, b}},
+        {"two fields", line({"XY", " 50"}) + line(b),
+         {{"XY", " 50", "--", "__-__-____"}, b}},
+        {"extra fields", line({"XY", " 50", " 3", "01-01-2000", "ZZ", "Q"}),
+         {{"XY", " 50", " 3", "01-01-2000"}}},
+        {"empty fields and lines", line({"", " 50", "", "x"}) + "\r\n" + line(a),
+         {{"---", " 50", "--", "x"}, defaultRow, a}},
+        {"field lengths", line({"ABCDEFGHIJKL", "1234567890123", " 1", "x"}),
+         {{"ABCDEFGHIJKL", "0", " 1", "x"}}},
+        {"unscrambled text", "ABC,123,4,01-01-1990\r\n" + line(a), {defaultRow, a}},
+        {"a carriage return inside a field", line({"AB"}, "\r") + "\r\n" + line(a),
+         {defaultRow, a}},
+        {"garbage bytes", garbage + line(a),
+         {defaultRow, {"---", "0", "--", "6"}, defaultRow, a}},
+        {"lines beyond ten", ten + line({"EXT", " 1", " 1", "x"}) + "junk",
+         {a, b, a, b, a, b, a, b, a, b}},
+        {"a 1 MB line", std::string(1 << 20, char(0xC1)) + "\r\n" + line(a), {}},
+        {"a 1 MB tail", ten + std::string(1 << 20, 'x'), {a, b, a, b, a, b, a, b, a, b}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile("KELPAR.SCR", c.contents);
+        for (int r = 0; r <= 12; ++r) scoreTable.hiName[r] = "stale";
+        scores::loadScores();
+        for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row(int(r) + 1), c.rows[r]);
+        expectDefaultRowsFrom(int(c.rows.size()) + 1);
+        expectUnusedRowsEmpty();
+    }
+}
+
+TEST_F(ScoreFile, AMissingFileLoadsAsDefaults) {
+    scores::loadScores();
+    expectDefaultRowsFrom(1);
+    expectUnusedRowsEmpty();
+}
+
+TEST_F(ScoreFile, SavedRowsReadBackExactly) {
+    scores::createScoreFile();
+    scores::loadScores();
+    const std::vector<std::vector<std::string>> rows = {
+        {"KJP", " 40000", " 30", "02-29-1992"}, {"???", " 96", " 2", "12-01-1991"},
+        {"A", " 0", "--", "__-__-____"},        {"Z,Y", " 99999999999", " 1", "01-01-2000"}};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const int r = int(i) + 1;
+        scoreTable.hiName[r] = rows[i][0];
+        scoreTable.hiScore[r] = rows[i][1];
+        scoreTable.hiLevel[r] = rows[i][2];
+        scoreTable.hiDate[r] = rows[i][3];
+    }
+    // Fields the file could not hold are written as their defaults.
+    scoreTable.hiName[5] = "";
+    scoreTable.hiScore[5] = " 1234567890123";
+    scoreTable.hiLevel[5] = "\xe9";
+    scoreTable.hiDate[5] = "01\n02";
+    scoreTable.hiName[11] = "NEW";   // the working row is not part of the file
+    ASSERT_TRUE(scores::saveScores());
+    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+
+    std::string expected;
+    for (const auto& r : rows) expected += line(r);
+    for (int r = 5; r <= 10; ++r) expected += line(defaultRow);
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), expected);
+
+    scores::loadScores();
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(row(int(i) + 1), rows[i]);
+    expectDefaultRowsFrom(5);
+    expectUnusedRowsEmpty();
+}
+
+TEST_F(ScoreFile, AFailedSaveKeepsTheOldFile) {
+    scores::createScoreFile();
+    const std::string old = testsupport::readFile("KELPAR.SCR");
+    scores::loadScores();
+    scoreTable.hiName[1] = "NEW";
+
+    // The scratch name taken by a folder: the new table cannot be written.
+    fs::create_directory("KELPAR.SCR.new");
+    EXPECT_FALSE(scores::saveScores());
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
+    EXPECT_TRUE(fs::is_directory("KELPAR.SCR.new"));   // not ours to remove
+    fs::remove("KELPAR.SCR.new");
+
+    // The table's name taken by a folder: written but not put in place; the
+    // scratch file goes again.
+    fs::rename("KELPAR.SCR", "KEEP");
+    fs::create_directories("KELPAR.SCR/inside");
+    EXPECT_FALSE(scores::saveScores());
+    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_TRUE(fs::is_directory("KELPAR.SCR/inside"));
+    fs::remove_all("KELPAR.SCR");
+    fs::rename("KEEP", "KELPAR.SCR");
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
+}
+
+TEST_F(ScoreFile, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
+    scores::createScoreFile();
+    const std::string old = testsupport::readFile("KELPAR.SCR");
+    scores::loadScores();
+    scoreTable.hiName[1] = "NEW";
+    // Not a barrier when running as root.
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
+                             fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to write anywhere";
+    EXPECT_FALSE(scores::saveScores());
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
+    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+}
+
+}  // namespace
