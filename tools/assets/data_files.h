@@ -16,9 +16,10 @@ bool writePictures(const std::string& outDir);
 bool writeFont(const std::string& outDir);
 // The bytes of KELPAR.JFT; false (and why) when its source font cannot be read.
 bool makeFont(std::vector<uint8_t>& bytes, std::string& error);
-// Text in the font `font` (the bytes of KELPAR.JFT) drawn as the game draws
-// it: the first glyph's 16 x 16 cell (times `scale`) with its top-left pixel
-// at (x, y), ink only.
+// Text in the font `font` (the bytes of KELPAR.JFT) drawn by the game's own
+// renderer: the first glyph's 16 x 16 cell (times `scale`) with its top-left
+// pixel at (x, y), ink only.  Only the canvas's top-left 640 x 350 pixels
+// (the screen) can take text.
 void drawFontFileText(Canvas& c, const std::vector<uint8_t>& font, int x, int y,
                       const std::string& text, int colour, int scale = 1);
 // KELPAR.OV4, KELPAR.OV5 and KELPAR.OV7 from their sources in assetsDir.

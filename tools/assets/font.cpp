@@ -12,8 +12,12 @@
 #include "data_files.h"
 
 #include "canvas.h"
+#include "platform/screen.h"
 #include "psf.h"
+#include "toolkit/font_file.h"
+#include "toolkit/font_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <fstream>
@@ -158,27 +162,23 @@ bool writeFont(const std::string& outDir) {
     return true;
 }
 
+// The text goes through the game's own renderer: the canvas is put on the
+// machine's drawing page, the text drawn there, and the page taken back.
 void drawFontFileText(Canvas& c, const std::vector<uint8_t>& font, int x, int y,
                       const std::string& text, int colour, int scale) {
-    auto word = [&](size_t index) {
-        size_t at = 2 * index;
-        return at + 1 < font.size() ? int(font[at] | font[at + 1] << 8) : 0;
-    };
-    const int glyphs = int(font.size() / 34) - 1;
-    if (scale < 1) scale = 1;
-    int pen = x;
-    for (unsigned char ch : text) {
-        int g = ch - kFirstCode + 1;
-        if (g < 1 || g > glyphs) g = 1;
-        for (int r = 0; r < kRows; ++r) {
-            const int bits = word(size_t(17) * g + r);
-            for (int j = 0; j < 16; ++j)
-                if (bits >> (15 - j) & 1)
-                    fillRect(c, pen + j * scale, y + r * scale, pen + j * scale + scale - 1,
-                             y + r * scale + scale - 1, colour);
-        }
-        pen += word(size_t(17) * g + 16) * scale;
-    }
+    toolkit::FontStore store;
+    int fontId = 0, status = 0;
+    toolkit::placeFont(store, font.data(), font.size(), fontId, status);
+    if (status != 0) return;
+    platform::setDrawPage(0);
+    uint8_t* page = platform::pagePixels(0);
+    const int width = std::min(c.width, platform::ScreenWidth);
+    const int height = std::min(c.height, platform::ScreenHeight);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(&c.pixels[size_t(row) * c.width], width, page + row * platform::ScreenWidth);
+    toolkit::drawFontTextAt(store, text, x, y, colour, fontId, scale);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(page + row * platform::ScreenWidth, width, &c.pixels[size_t(row) * c.width]);
 }
 
 }  // namespace assets
