@@ -1,0 +1,53 @@
+// The sea: 9 columns by 8 rows of cells, each holding one cell code, and
+// the tables that turn board positions into screen pixels.
+#pragma once
+
+#include <array>
+
+#include "platform/screen.h"
+
+namespace board {
+
+enum CellCode : int {
+    Empty = 0,
+    BendLeftTop = 1,
+    BendLeftBottom = 2,
+    BendTopRight = 3,
+    BendBottomRight = 4,
+    StraightVertical = 5,
+    StraightHorizontal = 6,
+    Crossing = 7,
+    BonusVertical = 8,
+    BonusHorizontal = 9,
+    Rock = 10,
+    Whirlpool = 12,
+    BigBonus = 13,
+    Penalty = 14,
+    EndSquare = 15,
+    RenewingBonus = 18,
+    OtherBoat = 100,
+};
+
+constexpr int Columns = 9, Rows = 8;
+
+// board[col][row]; the board proper is columns 1..9 and rows 1..8.
+extern std::array<std::array<int, 13>, 13> board;
+
+// Pixel tables (element 0 unused): the left x of column k, the top y of
+// row k, the left x of meter segment k.
+extern std::array<int, 51> colX;
+extern std::array<int, 51> rowY;
+extern std::array<int, 43> meterX;
+
+void fillPixelTables();
+
+// Puts the sprite with its top-left corner at the cell's top-left pixel.
+void drawCell(int col, int row, const platform::SpriteBlock& sprite);
+
+// The sprite that shows a cell code (the first frame for animated codes;
+// tileWater for codes that have none of their own).
+const platform::SpriteBlock& tileSprite(int cellCode);
+// The boat sprite of a heading 1 up, 2 right, 3 down, 4 left.
+const platform::SpriteBlock& boatSprite(int heading);
+
+}  // namespace board

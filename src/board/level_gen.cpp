@@ -1,0 +1,204 @@
+#include "board/level_gen.h"
+
+#include <vector>
+
+#include "board/board.h"
+#include "board/random.h"
+#include "shell/game_state.h"
+#include "shell/sprite_sheet.h"
+
+namespace board {
+
+namespace {
+
+// The shuffles that place the rocks: rock k goes to (columnOrder[k], rowOrder[k]).
+std::vector<int> columnOrder, rowOrder;
+
+void setCell(int col, int row, int code, const platform::SpriteBlock& sprite) {
+    board[col][row] = code;
+    drawCell(col, row, sprite);
+}
+
+// A random tile 1..7 in which a crossing survives only one draw in three.
+int drawTile() {
+    for (;;) {
+        const int t = drawFrom(7, true) + 1;
+        if (t != Crossing) return t;
+        if (drawFrom(3, false) + 1 == 1) return t;
+    }
+}
+
+// Draws cells until one holds a plain tile (code below 8).  Inner cells
+// come from columns 2..8 and rows 2..7, the others from the whole board.
+// Items keep out of the boat's row and column.
+void findFreeCell(bool inner, bool awayFromBoat, int& col, int& row) {
+    const int colSpan = inner ? 7 : 9, colBase = inner ? 2 : 1;
+    const int rowSpan = inner ? 6 : 8, rowBase = inner ? 2 : 1;
+    const shell::PlayState& p = shell::play;
+    for (;;) {
+        col = drawFrom(colSpan, true) + colBase;
+        row = drawFrom(rowSpan, true) + rowBase;
+        if (awayFromBoat && (col == p.boatCol || row == p.boatRow)) continue;
+        if (board[col][row] < BonusVertical) return;
+    }
+}
+
+void placeTiles(bool bonusRound) {
+    const int m = bonusRound ? 3 : 5;
+    for (int c = 1; c <= Columns; ++c) {
+        for (int r = 1; r <= Rows; ++r) {
+            const int t = drawTile();
+            setCell(c, r, t, tileSprite(t));
+            // Some straights carry bonus points; more of them in a bonus round.
+            if (t == StraightVertical) {
+                if (drawFrom(m, false) + 1 == 2) setCell(c, r, BonusVertical, tileSprite(BonusVertical));
+            } else if (t == StraightHorizontal) {
+                if (drawFrom(m, false) + 1 == 1)
+                    setCell(c, r, BonusHorizontal, tileSprite(BonusHorizontal));
+            }
+        }
+    }
+}
+
+int rockCount(int level, bool bonusRound) {
+    if (bonusRound) return 5;
+    if (level <= 1) return 4;
+    if (level <= 4) return 5;
+    if (level <= 6) return 6;
+    return 7;
+}
+
+void placeRocks(int level, bool bonusRound) {
+    shuffleNumbers(Columns, columnOrder);
+    shuffleNumbers(Rows, rowOrder);
+    shell::play.obstacleCount = rockCount(level, bonusRound);
+    // Rocks go down on whatever lies there; the shuffles keep them in
+    // distinct columns and rows.
+    for (int k = 1; k <= shell::play.obstacleCount; ++k)
+        setCell(columnOrder[k], rowOrder[k], Rock, tileSprite(Rock));
+}
+
+void placeOtherBoats(int level, bool bonusRound) {
+    int n = 0;
+    if (level == 3 || level == 6 || level == 8) n = 1;
+    if (level == 5 || level == 9 || level == 12 || level == 13 || level == 16) n = 2;
+    if (level > 20) n = drawFrom(3, false) + 1;
+    if (bonusRound) {
+        shell::game.otherBoats = 0;
+        return;
+    }
+    shell::game.otherBoats = n;
+    shell::PlayState& p = shell::play;
+    p.otherBoatCol.fill(0);
+    p.otherBoatRow.fill(0);
+    p.otherBoatDir.fill(0);
+    for (int k = 1; k <= n; ++k) {
+        int c, r;
+        findFreeCell(true, true, c, r);
+        const int h = drawFrom(4, false) + 1;
+        drawCell(c, r, boatSprite(h));
+        p.otherBoatCol[k] = c;
+        p.otherBoatRow[k] = r;
+        p.otherBoatDir[k] = h;
+        board[c][r] = OtherBoat;
+    }
+}
+
+void placeBigBonuses(int level, bool bonusRound) {
+    int n = 1;
+    if (level >= 2 && level <= 3) n = 2;
+    if (level >= 4) n = 3;
+    if (level == 6) n = 2;
+    if (level == 8) n = 4;
+    if (level == 10) n = 3;
+    if (level > 10) n = drawFrom(3, false) + 1;
+    if (bonusRound) n = 5;
+    shell::play.bonusItemCount = n;
+    for (int k = 1; k <= n; ++k) {
+        int c, r;
+        findFreeCell(false, true, c, r);
+        setCell(c, r, BigBonus, tileSprite(BigBonus));
+    }
+}
+
+void placePenalty(int level) {
+    shell::game.penaltyAnimating = 0;
+    if (level == 1 || level == 4 || level == 7 || level == 9) return;
+    shell::game.penaltyAnimating = 1;
+    int c, r;
+    findFreeCell(true, true, c, r);
+    setCell(c, r, Penalty, tileSprite(Penalty));
+    shell::play.penaltyCol = c;
+    shell::play.penaltyRow = r;
+}
+
+void placeEndSquare(int level, bool bonusRound) {
+    shell::game.endSquareState = 0;
+    if (bonusRound || level >= 30) return;
+    if (!(level == 4 || level == 7 || level == 10 || level == 13 || level == 17 || level == 22 ||
+          level > 25))
+        return;
+    shell::game.endSquareState = 1;
+    int c, r;
+    findFreeCell(false, true, c, r);
+    setCell(c, r, EndSquare, tileSprite(EndSquare));
+    shell::play.endSquareCol = c;
+    shell::play.endSquareRow = r;
+}
+
+void placeRenewingBonuses(int level) {
+    shell::PlayState& p = shell::play;
+    p.renewCol.fill(0);
+    p.renewRow.fill(0);
+    if (level < 3)
+        p.renewCount = 2;
+    else if (level <= 5)
+        p.renewCount = 3;
+    else
+        p.renewCount = drawFrom(4, false) + 1;
+    for (int k = 1; k <= p.renewCount; ++k) {
+        int c, r;
+        findFreeCell(false, true, c, r);
+        setCell(c, r, RenewingBonus, tileSprite(RenewingBonus));
+        p.renewCol[k] = c;
+        p.renewRow[k] = r;
+    }
+}
+
+}  // namespace
+
+void generateLevel() {
+    const int level = shell::game.level;
+    const bool bonusRound = shell::game.bonusRound != 0;
+    shell::PlayState& p = shell::play;
+
+    placeTiles(bonusRound);
+    placeRocks(level, bonusRound);
+
+    p.elapsedTime = "        ";
+    p.tickTime = "        ";
+    p.nowTime = "        ";
+
+    // The boat starts off the outer ring, on a plain tile.
+    int c, r;
+    do {
+        c = drawFrom(7, true) + 2;
+        r = drawFrom(6, true) + 2;
+    } while (board[c][r] >= BonusVertical);
+    p.boatCol = c;
+    p.boatRow = r;
+
+    placeOtherBoats(level, bonusRound);
+    placeBigBonuses(level, bonusRound);
+    placePenalty(level);
+    placeEndSquare(level, bonusRound);
+    placeRenewingBonuses(level);
+
+    p.meterCount = 0;
+    p.boatDir = drawFrom(4, true) + 1;
+    drawCell(p.boatCol, p.boatRow, boatSprite(p.boatDir));
+    board[p.boatCol][p.boatRow] = (p.boatDir == 1 || p.boatDir == 3) ? StraightVertical
+                                                                     : StraightHorizontal;
+}
+
+}  // namespace board

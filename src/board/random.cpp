@@ -1,0 +1,52 @@
+#include "board/random.h"
+
+#include <bit>
+#include <utility>
+
+#include "platform/clock.h"
+
+namespace board {
+
+uint32_t randomState = 327680;
+
+namespace {
+constexpr uint32_t StateMask = 0xFFFFFF;   // 24 bits
+constexpr double StateRange = 16777216.0;
+}  // namespace
+
+double nextRandom() {
+    randomState = static_cast<uint32_t>(
+        (static_cast<uint64_t>(randomState) * 16598013u + 12820163u) & StateMask);
+    return randomState / StateRange;
+}
+
+void reseedFromClock() {
+    // The time of day as the single-precision count of seconds, widened to
+    // double; the exclusive-or of its two high words (sign, exponent and top
+    // of the mantissa) becomes the middle and high bytes of the state.  The
+    // low byte stays, so two reseeds in one clock step still differ.
+    const double seconds = static_cast<double>(platform::secondsSinceMidnight());
+    // Bytes 4-5 and 6-7 of the little-endian layout are bits 32..47 and 48..63.
+    const uint64_t bits = std::bit_cast<uint64_t>(seconds);
+    const uint32_t word45 = static_cast<uint32_t>((bits >> 32) & 0xFFFF);
+    const uint32_t word67 = static_cast<uint32_t>(bits >> 48);
+    randomState = (randomState & 0xFF) | ((word45 ^ word67) << 8);
+}
+
+void shuffleNumbers(int n, std::vector<int>& table) {
+    if (n < 0) n = 0;
+    table.assign(static_cast<size_t>(n) + 1, 0);
+    for (int i = 1; i <= n; ++i) table[i] = i;
+    reseedFromClock();
+    for (int i = 1; i <= n; ++i) {
+        const int j = static_cast<int>(n * nextRandom()) + 1;
+        std::swap(table[i], table[j]);
+    }
+}
+
+int drawFrom(int m, bool reseeded) {
+    if (reseeded) reseedFromClock();
+    return static_cast<int>(nextRandom() * m);
+}
+
+}  // namespace board

@@ -1,0 +1,85 @@
+// A headless machine in graphics mode with a synthetic sprite sheet: every
+// block a solid 41 x 31 box (tileEndSquare 40 wide) of its own body colour
+// with a 10 x 10 corner mark, so each block's pixels tell which one it is.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "board/board.h"
+#include "platform/backend.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "shell/sprite_sheet.h"
+
+namespace boardtest {
+
+inline int spriteWidth(int index) {
+    return shell::spriteRects[index].block == &shell::SpriteSheet::tileEndSquare ? 40 : 41;
+}
+
+// The colour the synthetic block `index` has at (dx, dy).
+inline int syntheticPixel(int index, int dx, int dy) {
+    return (dx <= 9 && dy <= 9) ? 8 + index / 16 : index % 16;
+}
+
+inline void makeSyntheticSheet() {
+    for (size_t i = 0; i < shell::spriteRects.size(); ++i) {
+        const int w = spriteWidth(int(i));
+        platform::drawBox(0, 0, w - 1, 30, syntheticPixel(int(i), 20, 20), true);
+        platform::drawBox(0, 0, 9, 9, syntheticPixel(int(i), 0, 0), true);
+        platform::captureBlock(0, 0, w - 1, 30, shell::sprites.*shell::spriteRects[i].block);
+    }
+    platform::drawBox(0, 0, 639, 349, 0, true);
+}
+
+// Index in spriteRects of a block of shell::sprites, -1 if it is none.
+inline int spriteIndex(const platform::SpriteBlock& block) {
+    for (size_t i = 0; i < shell::spriteRects.size(); ++i)
+        if (&(shell::sprites.*shell::spriteRects[i].block) == &block) return int(i);
+    return -1;
+}
+
+// "" when the cell shows the synthetic block `index` (its width of it),
+// else where it differs.
+inline std::string cellShows(int col, int row, int index) {
+    const uint8_t* page = platform::pagePixels(0);
+    const int x0 = board::colX[col], y0 = board::rowY[row];
+    for (int dy = 0; dy < 31; ++dy)
+        for (int dx = 0; dx < spriteWidth(index); ++dx) {
+            const int got = page[(y0 + dy) * platform::ScreenWidth + x0 + dx];
+            if (got != syntheticPixel(index, dx, dy))
+                return "cell (" + std::to_string(col) + "," + std::to_string(row) + ") pixel +" +
+                       std::to_string(dx) + ",+" + std::to_string(dy) + " is " +
+                       std::to_string(got) + ", " + shell::spriteRects[index].name + " has " +
+                       std::to_string(syntheticPixel(index, dx, dy));
+        }
+    return "";
+}
+
+// The headless machine at a chosen time of day, virtual time frozen
+// unless the test moves it on.
+class BoardMachine : public testing::Test {
+protected:
+    void start(int h, int m, int s, int cc) {
+        platform::headless::Script script;
+        script.clock = {h, m, s, cc, 1, 15, 1991};
+        machine = std::make_unique<platform::headless::HeadlessBackend>(std::move(script),
+                                                                        1'000'000'000'000'000);
+        platform::setBackend(machine.get());
+        platform::resetMachine();
+        platform::setGraphicsMode();
+        makeSyntheticSheet();
+        board::fillPixelTables();
+        for (auto& column : board::board) column.fill(0);
+    }
+    void SetUp() override { start(10, 0, 0, 0); }
+    void TearDown() override { platform::setBackend(nullptr); }
+
+    std::unique_ptr<platform::headless::HeadlessBackend> machine;
+};
+
+}  // namespace boardtest

@@ -1,0 +1,87 @@
+// Board coordinates, cell drawing and the sprites of cell codes and headings.
+#include <gtest/gtest.h>
+
+#include "board/board.h"
+#include "board_fixture.h"
+
+using namespace board;
+
+namespace {
+
+class Board : public boardtest::BoardMachine {};
+
+TEST_F(Board, PixelTables) {
+    struct Case {
+        const std::array<int, 51>* table;
+        int k, value;
+    } cases[] = {
+        {&colX, 0, 0},   {&colX, 1, 235},  {&colX, 9, 563},  {&colX, 10, 604},
+        {&colX, 12, 686}, {&colX, 13, 0},  {&rowY, 0, 0},    {&rowY, 1, 25},
+        {&rowY, 8, 242}, {&rowY, 9, 273},  {&rowY, 13, 397}, {&rowY, 14, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ((*c.table)[c.k], c.value) << c.k;
+    EXPECT_EQ(meterX[0], 0);
+    EXPECT_EQ(meterX[1], 228);
+    EXPECT_EQ(meterX[20], 494);
+    EXPECT_EQ(meterX[29], 620);
+    EXPECT_EQ(meterX[30], 0);
+}
+
+TEST_F(Board, CellsTileTheBoardAreaWithoutGaps) {
+    // Every cell put in turn: the board area (235,25)-(603,272) is covered
+    // exactly, each cell by its own block, and nothing outside is touched.
+    const platform::SpriteBlock& rock = shell::sprites.tileRock;
+    const int index = boardtest::spriteIndex(rock);
+    for (int c = 1; c <= Columns; ++c)
+        for (int r = 1; r <= Rows; ++r) drawCell(c, r, rock);
+    for (int c = 1; c <= Columns; ++c)
+        for (int r = 1; r <= Rows; ++r) ASSERT_EQ(boardtest::cellShows(c, r, index), "");
+    const uint8_t* page = platform::pagePixels(0);
+    auto at = [&](int x, int y) { return int(page[y * platform::ScreenWidth + x]); };
+    EXPECT_EQ(at(234, 100), 0);
+    EXPECT_EQ(at(604, 100), 0);
+    EXPECT_EQ(at(400, 24), 0);
+    EXPECT_EQ(at(400, 273), 0);
+    EXPECT_NE(at(603, 272), 0);   // the last pixel of cell (9, 8)
+}
+
+TEST_F(Board, CellCodesShowTheirSprites) {
+    using S = shell::SpriteSheet;
+    struct Case {
+        int code;
+        platform::SpriteBlock S::*sprite;
+    } cases[] = {
+        {Empty, &S::tileWater},
+        {BendLeftTop, &S::tileBendLeftTop},
+        {BendLeftBottom, &S::tileBendLeftBottom},
+        {BendTopRight, &S::tileBendTopRight},
+        {BendBottomRight, &S::tileBendBottomRight},
+        {StraightVertical, &S::tileStraightVertical},
+        {StraightHorizontal, &S::tileStraightHorizontal},
+        {Crossing, &S::tileCrossing},
+        {BonusVertical, &S::tileBonusVertical},
+        {BonusHorizontal, &S::tileBonusHorizontal},
+        {Rock, &S::tileRock},
+        {Whirlpool, &S::tileWhirlpoolA},
+        {BigBonus, &S::tileBigBonus},
+        {Penalty, &S::tilePenaltyA},
+        {EndSquare, &S::tileEndSquare},
+        {RenewingBonus, &S::tileRenewingBonus},
+        // Codes without a picture of their own show water.
+        {11, &S::tileWater},
+        {16, &S::tileWater},
+        {17, &S::tileWater},
+        {OtherBoat, &S::tileWater},
+        {-1, &S::tileWater},
+        {1000, &S::tileWater},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(&tileSprite(c.code), &(shell::sprites.*c.sprite)) << "code " << c.code;
+
+    const Case headings[] = {{1, &S::boatUp},   {2, &S::boatRight}, {3, &S::boatDown},
+                             {4, &S::boatLeft}, {0, &S::boatUp},    {5, &S::boatUp}};
+    for (const Case& h : headings)
+        EXPECT_EQ(&boatSprite(h.code), &(shell::sprites.*h.sprite)) << "heading " << h.code;
+}
+
+}  // namespace
