@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -88,6 +89,7 @@ protected:
         game = new Picture(readFile(*dir + "/game.raw"));
     }
     static void TearDownTestSuite() {
+        std::filesystem::remove_all(*dir);
         delete dir;
         delete title;
         delete game;

@@ -13,55 +13,6 @@ namespace assets {
 
 using namespace ink;
 
-const std::vector<SpriteRect>& spriteTable() {
-    static const std::vector<SpriteRect> table = {
-        {"meterFullBar", 448, 163, 556, 172},
-        {"tileRenewingBonus", 514, 45, 554, 75},
-        {"tileEndSquare", 345, 237, 384, 267},
-        {"resultsPicture", 236, 29, 291, 56},
-        {"tilePenaltyA", 242, 238, 282, 268},
-        {"tilePenaltyB", 293, 238, 333, 268},
-        {"tilePenaltyC", 243, 201, 283, 231},
-        {"headerStrip", 350, 2, 496, 17},
-        {"tileBigBonus", 344, 203, 384, 233},
-        {"spinFrame1", 414, 26, 454, 56},
-        {"spinFrame2", 462, 30, 502, 60},
-        {"spinFrame3", 560, 45, 600, 75},
-        {"spinFrame4", 559, 83, 599, 113},
-        {"spinFrame5", 559, 117, 599, 147},
-        {"spinFrame6", 559, 150, 599, 180},
-        {"spinFrame7", 560, 184, 600, 214},
-        {"spinFrame8", 559, 217, 599, 247},
-        {"tileWhirlpoolA", 323, 31, 363, 61},
-        {"tileWhirlpoolB", 370, 31, 410, 61},
-        {"speedButton", 471, 231, 539, 259},
-        {"clockFace", 470, 180, 532, 227},
-        {"clockBackground", 130, 24, 206, 74},
-        {"meterEmptyBar", 227, 284, 509, 294},
-        {"meterSegment", 448, 184, 461, 192},
-        {"sinkFrame1", 263, 164, 303, 194},
-        {"sinkFrame2", 311, 164, 351, 194},
-        {"sinkFrame3", 356, 164, 396, 194},
-        {"sinkFrame4", 402, 164, 442, 194},
-        {"boatLeft", 411, 86, 451, 116},
-        {"boatRight", 411, 125, 451, 155},
-        {"boatUp", 314, 125, 354, 155},
-        {"boatDown", 364, 125, 404, 155},
-        {"tileWater", 516, 86, 556, 116},
-        {"tileBendLeftTop", 264, 86, 304, 116},
-        {"tileBendLeftBottom", 264, 125, 304, 155},
-        {"tileBendTopRight", 314, 86, 354, 116},
-        {"tileBendBottomRight", 364, 86, 404, 116},
-        {"tileStraightVertical", 458, 86, 498, 116},
-        {"tileStraightHorizontal", 459, 124, 499, 154},
-        {"tileCrossing", 293, 203, 333, 233},
-        {"tileBonusVertical", 402, 199, 442, 229},
-        {"tileBonusHorizontal", 403, 237, 443, 267},
-        {"tileRock", 515, 122, 555, 152},
-    };
-    return table;
-}
-
 namespace {
 
 // The art of one named block.
@@ -309,7 +260,7 @@ bool drawGameScreen(Canvas& screen, std::string& error) {
     // The board area holds the sprite artwork until the first board covers it.
     ditherRect(screen, 235, 25, 603, 272, Blue, Black, 8);
     drawRope(screen, 235, 25, 603, 272, 5);
-    for (const SpriteRect& r : spriteTable()) {
+    for (const SpriteRect& r : shell::spriteRects) {
         Canvas art = spriteArt(r.name, fonts);
         if (art.width != r.x2 - r.x1 + 1 || art.height != r.y2 - r.y1 + 1) {
             error = std::string("sprite ") + r.name + " has the wrong size";

@@ -1,12 +1,12 @@
 // The artwork of the two pictures: every sprite of the game screen drawn on
-// its own small canvas, the two full pictures, and the sprite-sheet table
-// that says where on the game screen each sprite block lies.
+// its own small canvas and the two full pictures.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "canvas.h"
+#include "shell/sprite_sheet.h"
 
 namespace assets {
 
@@ -67,13 +67,10 @@ Canvas drawHeaderStrip();                         // 147 x 16
 void drawButton(Canvas& c, int x1, int y1, int x2, int y2, const std::string& label,
                 const Fonts& fonts);
 
-// --- the sprite sheet and the two pictures (picture_game.cpp, picture_title.cpp)
-struct SpriteRect {
-    const char* name;
-    int x1, y1, x2, y2;
-};
-// The named blocks of the game screen in the order the game cuts them.
-const std::vector<SpriteRect>& spriteTable();
+// --- the two pictures (picture_game.cpp, picture_title.cpp) -------------
+// Where the named blocks lie on the game screen is the game's own table
+// (shell::spriteRects), so the artwork and the cutting always agree.
+using shell::SpriteRect;
 bool drawGameScreen(Canvas& screen, std::string& error);
 bool drawTitleScreen(Canvas& screen, std::string& error);
 
