@@ -17,6 +17,9 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+	cmake --preset fuzz
+	cmake --build --preset fuzz -j $(JOBS)
+	./scripts/run-fuzz.sh build-fuzz
 
 bench: deps
 	cmake --preset bench
@@ -24,4 +27,4 @@ bench: deps
 	./build-bench/bench_kelpar
 
 clean:
-	rm -rf build build-asan build-bench
+	rm -rf build build-asan build-bench build-fuzz

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ make cmake pkg-config
+  clang libclang-rt-14-dev
   libsdl2-dev libpng-dev zlib1g-dev
   libgtest-dev googletest libgmock-dev
   libbenchmark-dev

@@ -6,6 +6,8 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
+#include <cstdio>
+
 namespace platform {
 
 namespace {
@@ -21,6 +23,22 @@ void resetMachine() {
     resetInputState();
     resetClockState();
     resetSpeakerState();
+}
+
+void fatalError(const std::string& message) {
+    std::fprintf(stderr, "kelpar: %s\n", message.c_str());
+    resetPalette();
+    setTextMode();
+    setTextColour(7, 0);
+    clearScreen();
+    locateText(10, 10);
+    printText(message);
+    locateText(12, 10);
+    printText("Press any key.");
+    flushKeys();
+    waitKey();
+    clearScreen();
+    throw ProgramEnded{1};
 }
 
 }  // namespace platform

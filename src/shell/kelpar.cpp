@@ -2,14 +2,34 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
+#include "board/board.h"
+#include "board/random.h"
+#include "shell/game_flow.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
 #include "shell/startup.h"
 
 namespace shell {
 
-int runProgram() {
+namespace {
+
+// What a run starts from: the machine at power-on and the game's shared
+// variables at their first values (a process may run the program twice).
+void resetProgram() {
     platform::resetMachine();
+    run = RunState{};
+    game = GameState{};
+    play = PlayState{};
+    for (auto& column : board::board) column.fill(0);
+    board::randomState = 327680;
+}
+
+}  // namespace
+
+int runProgram() {
+    resetProgram();
     try {
-        startUp();
+        runGameFlow();
     } catch (const platform::ProgramEnded& end) {
         return end.status;
     } catch (const platform::QuitRequested&) {

@@ -7,11 +7,25 @@
 #include "platform/speaker.h"
 #include "shell/run_state.h"
 
+#include <vector>
+
+#include "board/board.h"
+#include "board/random.h"
+#include "platform/clock.h"
+#include "scores/score_file.h"
+#include "shell/game_state.h"
+#include "shell/game_text.h"
+#include "shell/picture.h"
+#include "shell/sprite_sheet.h"
+#include "toolkit/font_file.h"
+
 namespace shell {
 
 RunState run;
 
 namespace {
+
+constexpr int64_t TitleHoldTicks = 18;
 
 // "KELPAR.OV1" as the missing-files screen spells it: "Kelpar.ov1".
 std::string displayName(const std::string& name) {
@@ -60,9 +74,16 @@ void exitProgram() {
     throw platform::ProgramEnded{0};
 }
 
-void startUp() {
+FlowState startUp() {
     // The data files, tested while the screen is still in text mode.
     if (!allDataFilesPresent()) showMissingFiles();
+
+    // The order of the boat facts for the whole run.
+    std::vector<int> shuffled;
+    board::shuffleNumbers(33, shuffled);
+    run.factOrder.fill(0);
+    for (int i = 1; i <= 33; ++i) run.factOrder[size_t(i)] = shuffled[size_t(i)];
+    run.factIndex = 0;
 
     // Colour pairs, made before the graphics mode is set.
     platform::makeColourPair(4, 4, run.colourPair4);
@@ -78,13 +99,55 @@ void startUp() {
     platform::resetMouse(run.mouseButtons);
     platform::setMouseRange(0, 0, 639, 348);
 
+    play.renewCol.fill(0);
+    play.renewRow.fill(0);
+
     platform::setGraphicsMode();
     run.pageStart = {0, 32768};
 
-    // The title, the artwork and the game flow are not there yet: the
-    // program waits for a key and leaves.
-    platform::waitKey();
-    exitProgram();
+    // The font; its status is not examined.
+    run.fontStore = toolkit::FontStore{};
+    run.fontStatus = 0;
+    toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
+
+    // The title is decoded on page 0 while the blank page 1 is shown.
+    platform::showPage(run.pageStart[1]);
+    int result = 0;
+    decodePicture("KELPAR.OV1", 0, 0, result);
+    scores::createScoreFile();
+    // That corner of the picture holds artwork no screen of the game uses.
+    platform::drawBox(0, 0, 157, 270, 0, true);
+    platform::showPage(run.pageStart[0]);
+    platform::waitSeconds(1);
+
+    platform::fillFramedBox(183, 28, 435, 296, 14, 14, 0, 0);
+    drawShadowedText("PRESENTS", 218, 137, run.colourPair4, run.colourPair0, 2);
+
+    // The finished title stays on the monitor from page 1 while the game
+    // screen is decoded and cut on page 0.
+    platform::copyPage(0, 1);
+    platform::showPage(run.pageStart[1]);
+    const int64_t titleShown = platform::tickCount();
+    platform::setDrawPage(run.pageStart[0]);
+    decodePicture("KELPAR.OV2", 0, 0, result);
+    platform::setPaletteEntry(13, 9);
+
+    play.otherBoatCol.fill(0);
+    play.otherBoatRow.fill(0);
+    play.otherBoatDir.fill(0);
+    for (auto& column : board::board) column.fill(0);
+    cutSpriteSheet();
+    board::fillPixelTables();
+
+    // On the machines of its day the game screen took about a second to
+    // decode and cut, and that second is how long the player saw the
+    // finished title.  Here it takes a few milliseconds, so the title is
+    // held for the rest of that second.
+    const int64_t held = platform::tickCount() - titleShown;
+    if (held < TitleHoldTicks) platform::waitTicks(int(TitleHoldTicks - held));
+
+    run.freshStart = 1;
+    return FlowState::NewGame;
 }
 
 }  // namespace shell

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "shell/game_flow.h"
+
 namespace shell {
 
 // The data files the program cannot run without, in the order they are tested.
@@ -13,9 +15,10 @@ inline const std::array<std::string, 6> requiredFiles = {
 // True when every required data file can be opened in the current directory.
 bool allDataFilesPresent();
 
-void startUp();            // never returns
-void showMissingFiles();   // ends the program
-void exitProgram();        // the normal exit; ends the program
+// Everything before the first game; the new-game step follows.
+FlowState startUp();
+[[noreturn]] void showMissingFiles();   // ends the program
+[[noreturn]] void exitProgram();   // the normal exit; ends the program
 // What the normal exit leaves behind: default palette, a clear text screen
 // in light grey on black.
 void restoreTextScreen();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/charset.h"
@@ -81,9 +82,9 @@ TEST(StartUp, EntersGraphicsModeWithAllFilesAndLeavesThroughTheNormalExit) {
     auto result = testsupport::runHeadless(dir,
                                            "at 0.5 shot graphics.png\n"
                                            "at 0.5 dump graphics.raw\n"
-                                           "at 1 key 32 57\n");
+                                           "at 3 key 32 57\n");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "ended 1.00\n");
+    EXPECT_EQ(result.output, "ended 3.00\n");
     Image shot;
     ASSERT_TRUE(testsupport::readPng(dir + "/graphics.png", shot));
     EXPECT_FALSE(showsText(shot, 10, 10, "KELPAR NEEDS A MOUSE AND THESE FILES"));
@@ -92,6 +93,27 @@ TEST(StartUp, EntersGraphicsModeWithAllFilesAndLeavesThroughTheNormalExit) {
     ASSERT_EQ(raw.size(), 2u * 640 * 350 + 16);
     EXPECT_EQ(raw.substr(2 * 640 * 350),
               std::string("\x00\x01\x02\x03\x04\x05\x14\x07\x38\x39\x3a\x3b\x3c\x3d\x3e\x3f", 16));
+    fs::remove_all(dir);
+}
+
+TEST(StartUp, AFontOfUnknownKindEndsWithAMessageOnTheTextScreen) {
+    std::string dir = testsupport::makeTempDir("badfont");
+    testsupport::copyDataFiles(dir);
+    {
+        std::fstream font(dir + "/KELPAR.JFT", std::ios::in | std::ios::out | std::ios::binary);
+        font.seekp(14);
+        font.put(char(17)).put(char(0));   // the font kind word
+    }
+    auto result = testsupport::runHeadless(dir,
+                                           "at 2 shot fatal.png\n"
+                                           "at 3 key 13 28\n");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "ended 3.00\n");
+    EXPECT_NE(result.errors.find("font kind 17"), std::string::npos) << result.errors;
+    Image shot;
+    ASSERT_TRUE(testsupport::readPng(dir + "/fatal.png", shot));
+    EXPECT_TRUE(showsText(shot, 10, 10, "The font file is damaged (font kind 17 is not known)."));
+    EXPECT_TRUE(showsText(shot, 12, 10, "Press any key."));
     fs::remove_all(dir);
 }
 

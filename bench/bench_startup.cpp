@@ -1,0 +1,45 @@
+// Start-up until the title is on the monitor: the data-file check, the font
+// load, the title picture decoded and shown, the score-file test.  Run on
+// the headless machine in the build folder (where the data files are); the
+// window is closed during the one-second wait that follows the title, so
+// virtual time costs nothing and what is measured is the work.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "platform/headless/headless_backend.h"
+#include "shell/kelpar.h"
+
+namespace {
+
+// The folder of this program: the build folder with the data files.
+bool enterBuildFolder() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (n <= 0) return false;
+    std::filesystem::path exe(std::string(path, size_t(n)));
+    std::error_code error;
+    std::filesystem::current_path(exe.parent_path(), error);
+    return !error && std::filesystem::exists("KELPAR.OV1");
+}
+
+void BM_StartUpToTitle(benchmark::State& state) {
+    if (!enterBuildFolder()) {
+        state.SkipWithError("the data files are not beside the benchmark");
+        return;
+    }
+    platform::headless::Script script;
+    std::string error;
+    platform::headless::parseScript("at 0.5 close\n", script, error);
+    platform::headless::RunOptions options;
+    for (auto _ : state) {
+        auto result = platform::headless::runHeadless(script, options, shell::runProgram);
+        benchmark::DoNotOptimize(result.endMicros);
+    }
+}
+BENCHMARK(BM_StartUpToTitle)->Unit(benchmark::kMillisecond);
+
+}  // namespace

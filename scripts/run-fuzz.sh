@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs every fuzz target of the fuzz build for a bounded number of inputs,
+# each from a small seed corpus.  A finding (crash, sanitizer report, abort)
+# fails the run.  Usage: scripts/run-fuzz.sh [FUZZ_BUILD_DIR] [RUNNER]
+#   FUZZ_BUILD_DIR  the `fuzz` preset's folder (build-fuzz)
+#   RUNNER          a kelpar-headless to make the seed score file with
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$here/build-fuzz}" && pwd)
+runner=$(realpath "${2:-$build/kelpar-headless}")
+corpus=$build/corpus
+rm -rf "$corpus"
+mkdir -p "$corpus"/{script,picture,font,scores}
+
+# Seeds: a short script, the real data files (and the head of a picture, so
+# that most inputs are small), and the score file a first start writes.
+printf 'at 0.5 key 13 28\nat 1 click 300 200\nat 2 type abc\nat 3 shot a.png\n' \
+  >"$corpus/script/seed"
+cp "$build/KELPAR.OV2" "$corpus/picture/game"
+head -c 3000 "$build/KELPAR.OV1" >"$corpus/picture/title-head"
+cp "$build/KELPAR.JFT" "$corpus/font/kelpar"
+seeddir=$(mktemp -d)
+trap 'rm -rf "$seeddir"' EXIT
+cp "$build"/KELPAR.OV? "$build/KELPAR.JFT" "$seeddir/"
+printf 'at 0.5 close\n' >"$seeddir/s.txt"
+(cd "$seeddir" && "$runner" --script s.txt >/dev/null)
+cp "$seeddir/KELPAR.SCR" "$corpus/scores/default"
+
+run() {
+  local name=$1 runs=$2
+  shift 2
+  [ -x "$build/fuzz_$name" ] || { echo "fuzz_$name is not built" >&2; exit 1; }
+  echo "fuzz_$name: $runs inputs"
+  "$build/fuzz_$name" -runs="$runs" -seed=1 "$@" "$corpus/$name" \
+    >"$build/fuzz_$name.log" 2>&1 || { tail -50 "$build/fuzz_$name.log"; exit 1; }
+}
+
+run script 20000
+run picture 3000 -max_len=65536
+run font 20000 -max_len=8192
+run scores 20000 -max_len=4096
+echo "fuzz: no findings"

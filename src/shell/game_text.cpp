@@ -1,0 +1,18 @@
+#include "shell/game_text.h"
+
+#include "shell/run_state.h"
+#include "toolkit/font_text.h"
+
+namespace shell {
+
+void drawGameText(const std::string& text, int x, int y, int colourPair, int scale) {
+    toolkit::drawFontTextAt(run.fontStore, text, x, y, colourPair, run.fontId, scale);
+}
+
+void drawShadowedText(const std::string& text, int x, int y, int colourPair, int shadowPair,
+                      int scale) {
+    drawGameText(text, x + 1, y + 1, shadowPair, scale);
+    drawGameText(text, x, y, colourPair, scale);
+}
+
+}  // namespace shell

@@ -1,0 +1,257 @@
+// The way from start-up to the first drawn level, run in this process on the
+// headless machine so that the game's own variables can be looked at after
+// the run: the title, the first board, the status panel and the score file.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "board/board.h"
+#include "board/status_panel.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/screen.h"
+#include "scores/score_file.h"
+#include "shell/game_state.h"
+#include "shell/game_text.h"
+#include "shell/kelpar.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+#include "support/run_headless.h"
+
+namespace fs = std::filesystem;
+using shell::game;
+using shell::play;
+using testsupport::Image;
+
+namespace {
+
+class FirstLevel : public testing::Test {
+protected:
+    void SetUp() override {
+        home = fs::current_path();
+        dir = testsupport::makeTempDir("flow");
+        testsupport::copyDataFiles(dir);
+        fs::current_path(dir);
+    }
+    void TearDown() override {
+        fs::current_path(home);
+        fs::remove_all(dir);
+    }
+
+    platform::headless::RunResult runGame(const std::string& text) {
+        platform::headless::Script script;
+        std::string error;
+        EXPECT_TRUE(platform::headless::parseScript(text, script, error)) << error;
+        platform::headless::RunOptions options;
+        options.limitSeconds = 60;
+        return platform::headless::runHeadless(script, options, shell::runProgram);
+    }
+
+    // The pixels of a page rectangle, row by row.
+    static std::vector<uint8_t> region(int page, int x1, int y1, int x2, int y2) {
+        std::vector<uint8_t> out;
+        const uint8_t* p = platform::pagePixels(page);
+        for (int y = y1; y <= y2; ++y)
+            for (int x = x1; x <= x2; ++x) out.push_back(p[y * 640 + x]);
+        return out;
+    }
+
+    fs::path home;
+    std::string dir;
+};
+
+// True when the shot's pixel has this EGA colour.
+bool isColour(const Image& shot, int x, int y, int egaColour) {
+    auto rgb = platform::egaColourRgb(egaColour);
+    const uint8_t* p = shot.at(x, y);
+    return p[0] == rgb[0] && p[1] == rgb[1] && p[2] == rgb[2];
+}
+
+TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
+    auto result = runGame(
+        "at 0.5 shot early.png\n"
+        "at 1.5 shot title.png\n"
+        "at 3 shot board.png\n"
+        "at 3 dump board.raw\n"
+        "at 4 key 13 28\n");
+    EXPECT_FALSE(result.limitReached);
+    EXPECT_EQ(result.status, 0);
+
+    Image early, title, board;
+    ASSERT_TRUE(testsupport::readPng("early.png", early));
+    ASSERT_TRUE(testsupport::readPng("title.png", title));
+    ASSERT_TRUE(testsupport::readPng("board.png", board));
+
+    for (const Image* shot : {&early, &title})
+        for (int y = 0; y <= 270; ++y)
+            for (int x = 0; x <= 157; ++x)
+                ASSERT_TRUE(isColour(*shot, x, y, 0)) << "corner at " << x << "," << y;
+
+    // "PRESENTS" in red on the yellow panel, its black shadow one pixel right
+    // of and below every stroke.
+    const int yellow = platform::DefaultPalette[14], red = platform::DefaultPalette[4];
+    int redPixels = 0, blackPixels = 0;
+    for (int y = 29; y < 296; ++y)
+        for (int x = 184; x < 435; ++x) {
+            if (isColour(title, x, y, red)) {
+                ++redPixels;
+                if (!isColour(title, x + 1, y + 1, red)) {
+                    EXPECT_TRUE(isColour(title, x + 1, y + 1, 0)) << x + 1 << "," << y + 1;
+                }
+            } else if (isColour(title, x, y, 0)) {
+                ++blackPixels;
+            } else {
+                ASSERT_TRUE(isColour(title, x, y, yellow)) << x << "," << y;
+            }
+        }
+    EXPECT_GT(redPixels, 200);
+    EXPECT_GT(blackPixels, 50);
+    // The early shot is the bare title: no panel yet.
+    EXPECT_FALSE(isColour(early, 300, 40, yellow) && isColour(early, 200, 290, yellow));
+
+    // At 3 s the monitor shows page 0, the game screen with the new board,
+    // in the colours of play: attribute 9 light cyan, 13 blue.
+    std::string dump = testsupport::readFile("board.raw");
+    ASSERT_EQ(dump.size(), 2u * 640 * 350 + 16);
+    const uint8_t* page0 = reinterpret_cast<const uint8_t*>(dump.data());
+    const uint8_t* palette = page0 + 2 * 640 * 350;
+    EXPECT_EQ(palette[9], 11);
+    EXPECT_EQ(palette[13], 9);
+    for (int y = 0; y < 350; y += 3)
+        for (int x = 0; x < 640; x += 3)
+            ASSERT_TRUE(isColour(board, x, y, palette[page0[y * 640 + x]])) << x << "," << y;
+    EXPECT_EQ(std::vector<uint8_t>(page0, page0 + 640 * 350),
+              std::vector<uint8_t>(platform::pagePixels(0), platform::pagePixels(0) + 640 * 350));
+}
+
+TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
+    runGame("at 3 key 13 28\n");
+    std::map<int, int> counts;
+    std::set<int> rockCols, rockRows;
+    for (int c = 1; c <= 9; ++c)
+        for (int r = 1; r <= 8; ++r) {
+            int code = board::board[c][r];
+            ++counts[code];
+            if (code == board::Rock) rockCols.insert(c), rockRows.insert(r);
+        }
+    EXPECT_EQ(counts[board::Rock], 4);
+    EXPECT_EQ(rockCols.size(), 4u);
+    EXPECT_EQ(rockRows.size(), 4u);
+    EXPECT_EQ(counts[board::BigBonus], 1);
+    EXPECT_EQ(counts[board::RenewingBonus], 2);
+    EXPECT_EQ(counts[board::Penalty], 0);
+    EXPECT_EQ(counts[board::EndSquare], 0);
+    EXPECT_EQ(counts[board::OtherBoat], 0);
+    EXPECT_EQ(counts[board::Whirlpool], 1);
+    EXPECT_EQ(counts[board::Empty], 0);
+    EXPECT_EQ(game.level, 1);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.endSquareState, 0);
+    EXPECT_EQ(game.penaltyAnimating, 0);
+
+    // The boat inside the outer ring, on a straight along its heading; the
+    // whirlpool never in its row or column.
+    EXPECT_GE(play.boatCol, 2);
+    EXPECT_LE(play.boatCol, 8);
+    EXPECT_GE(play.boatRow, 2);
+    EXPECT_LE(play.boatRow, 7);
+    EXPECT_EQ(board::board[play.boatCol][play.boatRow],
+              play.boatDir % 2 == 1 ? board::StraightVertical : board::StraightHorizontal);
+    EXPECT_EQ(board::board[play.whirlCol][play.whirlRow], board::Whirlpool);
+    EXPECT_NE(play.whirlCol, play.boatCol);
+    EXPECT_NE(play.whirlRow, play.boatRow);
+
+    // Every cell on page 0 shows the sprite of its code, pixel for pixel.
+    for (int c = 1; c <= 9; ++c)
+        for (int r = 1; r <= 8; ++r) {
+            const platform::SpriteBlock* sprite = &board::tileSprite(board::board[c][r]);
+            if (c == play.boatCol && r == play.boatRow) sprite = &board::boatSprite(play.boatDir);
+            int x = board::colX[c], y = board::rowY[r];
+            int width = sprite->words[0];
+            platform::SpriteBlock shown;
+            platform::setDrawPage(0);
+            platform::captureBlock(x, y, x + width - 1, y + 30, shown);
+            EXPECT_EQ(shown.words, sprite->words) << "cell " << c << "," << r;
+        }
+}
+
+TEST_F(FirstLevel, TheSameScriptGivesTheSameBoardAndAnotherClockAnother) {
+    auto boardAfter = [&](const std::string& text) {
+        runGame(text);
+        return std::make_pair(board::board, std::vector<uint8_t>(platform::pagePixels(0),
+                                                                 platform::pagePixels(0) + 640 * 350));
+    };
+    auto first = boardAfter("at 3 key 13 28\n");
+    auto again = boardAfter("at 3 key 13 28\n");
+    auto other = boardAfter("clock 15:42:07.31\nat 3 key 13 28\n");
+    EXPECT_EQ(first.first, again.first);
+    EXPECT_EQ(first.second, again.second);
+    EXPECT_NE(first.first, other.first);
+}
+
+TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
+    runGame("at 3 key 13 28\n");
+    EXPECT_EQ(game.pointsNeeded, 280);
+    EXPECT_EQ(game.bonusPoints, 0);
+
+    struct Field {
+        int x1, y1, x2, y2, background;
+        std::string text;
+        int textX, textY;
+    };
+    const Field fields[] = {
+        {558, 300, 608, 311, 12, " 280", 554, 297},
+        {558, 315, 608, 326, 9, " 0", 554, 312},
+        {558, 330, 608, 341, 9, " 0", 554, 327},
+    };
+    platform::setDrawPage(0);
+    for (const Field& f : fields) {
+        auto shown = region(0, f.x1, f.y1, f.x2, f.y2);
+        int ink = 0;
+        for (uint8_t a : shown) {
+            ASSERT_TRUE(a == 0 || a == f.background) << f.text << " shows colour " << int(a);
+            ink += a == 0;
+        }
+        EXPECT_GT(ink, 10) << f.text;
+        platform::drawBox(f.x1, f.y1, f.x2, f.y2, f.background, true);
+        shell::drawGameText(f.text, f.textX, f.textY, shell::run.colourPair0);
+        EXPECT_EQ(region(0, f.x1, f.y1, f.x2, f.y2), shown) << f.text;
+    }
+
+    // "LEVEL: 1" in colour 1 over its shadow in colour 9, on white.
+    auto label = region(0, 519, 283, 607, 294);
+    std::map<int, int> colours;
+    for (uint8_t a : label) ++colours[a];
+    EXPECT_GT(colours[1], 20);
+    EXPECT_GT(colours[9], 10);
+    EXPECT_EQ(colours[1] + colours[9] + colours[15], int(label.size()));
+    platform::drawBox(519, 283, 607, 294, 15, true);
+    shell::drawShadowedText("LEVEL: 1", 521, 279, shell::run.colourPair1, shell::run.colourPair9);
+    EXPECT_EQ(region(0, 519, 283, 607, 294), label);
+}
+
+TEST_F(FirstLevel, ScoreFileIsMadeOnTheFirstRunAndLeftAloneAfterwards) {
+    ASSERT_FALSE(fs::exists(scores::ScoreFileName));
+    runGame("at 3 key 13 28\n");
+    EXPECT_EQ(shell::run.firstRun, 1);
+    std::string made = testsupport::readFile(scores::ScoreFileName);
+    ASSERT_EQ(made.size(), 210u);
+    for (int line = 0; line < 10; ++line) EXPECT_EQ(made.substr(line * 21 + 19, 2), "\r\n");
+
+    // A table with a real entry in it survives the next start untouched.
+    scores::loadScores();
+    scores::scoreTable.hiName[1] = "ABC";
+    scores::scoreTable.hiScore[1] = " 1234";
+    ASSERT_TRUE(scores::saveScores());
+    std::string saved = testsupport::readFile(scores::ScoreFileName);
+    auto written = fs::last_write_time(scores::ScoreFileName);
+    runGame("at 3 key 13 28\n");
+    EXPECT_EQ(shell::run.firstRun, 0);
+    EXPECT_EQ(testsupport::readFile(scores::ScoreFileName), saved);
+    EXPECT_EQ(fs::last_write_time(scores::ScoreFileName), written);
+}
+
+}  // namespace
