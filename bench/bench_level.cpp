@@ -1,10 +1,11 @@
 // The cost of a level's set-up: generateLevel with all its block puts, on
 // the sprite sheet cut from the game-screen picture (KELPAR.OV2 in the
-// working folder), or on plain boxes where the picture is not there.
+// build folder), or on plain boxes where the picture is not there.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 
+#include "bench_support.h"
 #include "board/board.h"
 #include "board/level_gen.h"
 #include "platform/backend.h"
@@ -27,7 +28,7 @@ bool prepareMachine(std::unique_ptr<platform::headless::HeadlessBackend>& machin
     platform::resetMachine();
     platform::setGraphicsMode();
     int result = -1;
-    shell::decodePicture("KELPAR.OV2", 0, 0, result);
+    if (benchsupport::enterBuildFolder()) shell::decodePicture("KELPAR.OV2", 0, 0, result);
     const bool real = result == 0;
     if (!real)
         for (int i = 0; i < 16; ++i) platform::drawBox(i * 40, 0, i * 40 + 39, 349, i, true);

@@ -4,30 +4,17 @@
 // window is closed during the one-second wait that follows the title, so
 // virtual time costs nothing and what is measured is the work.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <climits>
-#include <filesystem>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/headless/headless_backend.h"
 #include "shell/kelpar.h"
 
 namespace {
 
-// The folder of this program: the build folder with the data files.
-bool enterBuildFolder() {
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return false;
-    std::filesystem::path exe(std::string(path, size_t(n)));
-    std::error_code error;
-    std::filesystem::current_path(exe.parent_path(), error);
-    return !error && std::filesystem::exists("KELPAR.OV1");
-}
-
 void BM_StartUpToTitle(benchmark::State& state) {
-    if (!enterBuildFolder()) {
+    if (!benchsupport::enterBuildFolder()) {
         state.SkipWithError("the data files are not beside the benchmark");
         return;
     }

@@ -4,6 +4,9 @@
 // Every primitive clips to the 640 x 350 page and masks its colours to
 // 0..15, so no argument can make it touch memory outside its page.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
 #include <cstdint>
 #include <vector>
 
@@ -55,6 +58,21 @@ void fillDrawRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour
 inline uint8_t blockByte(const std::vector<uint16_t>& words, size_t k) {
     return static_cast<uint8_t>(words[2 + k / 2] >> ((k & 1) * 8));
 }
+
+// The eight pixels of a plane byte as eight bytes of 0 or 1 in one word,
+// laid out in memory leftmost pixel (the most significant bit) first.
+struct PlaneSpread {
+    std::array<uint64_t, 256> bits{};
+    constexpr PlaneSpread() {
+        for (int byte = 0; byte < 256; ++byte)
+            for (int i = 0; i < 8; ++i) {
+                const uint64_t bit = uint64_t((byte >> (7 - i)) & 1);
+                const int lane = std::endian::native == std::endian::little ? i : 7 - i;
+                bits[size_t(byte)] |= bit << (8 * lane);
+            }
+    }
+};
+constexpr PlaneSpread planeSpread;
 
 }  // namespace
 
@@ -174,17 +192,17 @@ void putBlock(int x, int y, const SpriteBlock& block) {
     if (i0 < i1 && r0 < r1) {
         uint8_t* page = pagePixels(0);
         const int64_t b0 = i0 / 8, b1 = (i1 - 1) / 8;   // block bytes on the page
-        std::vector<uint8_t> line(static_cast<size_t>((b1 - b0 + 1) * 8));
+        // At most a page width of pixels, plus the partial bytes at each end.
+        std::array<uint8_t, ScreenWidth + 16> line;
         for (int64_t r = r0; r < r1; ++r) {
-            std::fill(line.begin(), line.end(), 0);
-            for (int plane = 0; plane < 4; ++plane) {
-                const size_t base = static_cast<size_t>(r * rowBytes + plane * lineBytes);
-                for (int64_t b = b0; b <= b1; ++b) {
-                    const uint8_t byte = blockByte(words, base + static_cast<size_t>(b));
-                    uint8_t* dst = line.data() + (b - b0) * 8;
-                    for (int i = 0; i < 8; ++i)
-                        dst[i] |= static_cast<uint8_t>(((byte >> (7 - i)) & 1) << plane);
+            const size_t base = static_cast<size_t>(r * rowBytes);
+            for (int64_t b = b0; b <= b1; ++b) {
+                uint64_t eight = 0;
+                for (int plane = 0; plane < 4; ++plane) {
+                    const size_t k = base + size_t(plane * lineBytes + b);
+                    eight |= planeSpread.bits[blockByte(words, k)] << plane;
                 }
+                std::memcpy(line.data() + (b - b0) * 8, &eight, 8);
             }
             std::copy(line.begin() + (i0 - b0 * 8), line.begin() + (i1 - b0 * 8),
                       page + (py + r) * ScreenWidth + px + i0);
