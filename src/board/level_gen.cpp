@@ -43,6 +43,13 @@ void findFreeCell(bool inner, bool awayFromBoat, int& col, int& row) {
     }
 }
 
+// An item on a free cell away from the boat's row and column (inside the
+// outer ring when `inner`); its cell comes back in col, row.
+void placeItem(bool inner, int code, int& col, int& row) {
+    findFreeCell(inner, true, col, row);
+    setCell(col, row, code, tileSprite(code));
+}
+
 void placeTiles(bool bonusRound) {
     const int m = bonusRound ? 3 : 5;
     for (int c = 1; c <= Columns; ++c) {
@@ -116,8 +123,7 @@ void placeBigBonuses(int level, bool bonusRound) {
     shell::play.bonusItemCount = n;
     for (int k = 1; k <= n; ++k) {
         int c, r;
-        findFreeCell(false, true, c, r);
-        setCell(c, r, BigBonus, tileSprite(BigBonus));
+        placeItem(false, BigBonus, c, r);
     }
 }
 
@@ -125,11 +131,7 @@ void placePenalty(int level) {
     shell::game.penaltyAnimating = 0;
     if (level == 1 || level == 4 || level == 7 || level == 9) return;
     shell::game.penaltyAnimating = 1;
-    int c, r;
-    findFreeCell(true, true, c, r);
-    setCell(c, r, Penalty, tileSprite(Penalty));
-    shell::play.penaltyCol = c;
-    shell::play.penaltyRow = r;
+    placeItem(true, Penalty, shell::play.penaltyCol, shell::play.penaltyRow);
 }
 
 void placeEndSquare(int level, bool bonusRound) {
@@ -139,11 +141,7 @@ void placeEndSquare(int level, bool bonusRound) {
           level > 25))
         return;
     shell::game.endSquareState = 1;
-    int c, r;
-    findFreeCell(false, true, c, r);
-    setCell(c, r, EndSquare, tileSprite(EndSquare));
-    shell::play.endSquareCol = c;
-    shell::play.endSquareRow = r;
+    placeItem(false, EndSquare, shell::play.endSquareCol, shell::play.endSquareRow);
 }
 
 void placeRenewingBonuses(int level) {
@@ -156,13 +154,7 @@ void placeRenewingBonuses(int level) {
         p.renewCount = 3;
     else
         p.renewCount = drawFrom(4, false) + 1;
-    for (int k = 1; k <= p.renewCount; ++k) {
-        int c, r;
-        findFreeCell(false, true, c, r);
-        setCell(c, r, RenewingBonus, tileSprite(RenewingBonus));
-        p.renewCol[k] = c;
-        p.renewRow[k] = r;
-    }
+    for (int k = 1; k <= p.renewCount; ++k) placeItem(false, RenewingBonus, p.renewCol[k], p.renewRow[k]);
 }
 
 }  // namespace
