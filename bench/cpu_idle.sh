@@ -2,8 +2,10 @@
 # Whole-process CPU share of the desktop game while it waits for a key.
 #
 # Runs the Release game (build/kelpar, or the path given) on a virtual X
-# display in an empty temporary folder, so that it finds no data files and
-# waits on the missing-files screen.  Reads the process's CPU time from
+# display in a temporary folder: with SCREEN=board (the default) the data
+# files are copied there and the game waits on the first level's board;
+# with SCREEN=missing the folder is empty and it waits on the
+# missing-files screen.  Reads the process's CPU time from
 # /proc/PID/stat before and after MEASURE_SECONDS (default 10) and prints it
 # as a percentage of one core, then ends the game with a key press.
 #
@@ -13,7 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=$(realpath "${1:-$root/build/kelpar}")
 seconds=${MEASURE_SECONDS:-10}
-settle=${SETTLE_SECONDS:-2}
+settle=${SETTLE_SECONDS:-4}
+screen=${SCREEN:-board}
 
 if [[ ! -x "$game" ]]; then
     echo "cpu_idle: no game at $game (build it first: make build)" >&2
@@ -57,9 +60,13 @@ for _ in $(seq 50); do
 done
 export DISPLAY=":$display"
 
-# The game looks for its data beside the executable too: run a copy that
-# has none beside it.
+# The game looks for its data beside the executable too: run a copy, with
+# the data beside it or none.
 cp "$game" "$work/kelpar"
+if [[ "$screen" == board ]]; then
+    data=$(dirname "$game")
+    cp "$data"/KELPAR.OV? "$data/KELPAR.JFT" "$work/"
+fi
 (cd "$work" && exec ./kelpar) >"$work/game.log" 2>&1 &
 game_pid=$!
 sleep "$settle"
@@ -88,7 +95,7 @@ peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 
 awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" 'BEGIN {
     wall = ns / 1e9
-    printf "cpu_idle: %.2f %% of one core over %.1f s waiting for a key (whole process)\n", 100 * t / hz / wall, wall
+    printf "cpu_idle: %.2f %% of one core over %.1f s waiting for a key on the $screen screen (whole process)\n", 100 * t / hz / wall, wall
     printf "cpu_idle: peak resident memory %.1f MiB\n", kib / 1024
 }'
 
