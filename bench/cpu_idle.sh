@@ -93,9 +93,10 @@ after=$(cpu_ticks)
 end_ns=$(date +%s%N)
 peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 
-awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" 'BEGIN {
+awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" \
+    -v screen="$screen" 'BEGIN {
     wall = ns / 1e9
-    printf "cpu_idle: %.2f %% of one core over %.1f s waiting for a key on the $screen screen (whole process)\n", 100 * t / hz / wall, wall
+    printf "cpu_idle: %.2f %% of one core over %.1f s waiting for a key on the %s screen (whole process)\n", 100 * t / hz / wall, wall, screen
     printf "cpu_idle: peak resident memory %.1f MiB\n", kib / 1024
 }'
 
