@@ -25,12 +25,16 @@ void resetMachine() {
     resetSpeakerState();
 }
 
-void fatalError(const std::string& message) {
-    std::fprintf(stderr, "kelpar: %s\n", message.c_str());
+void restoreTextScreen() {
     resetPalette();
     setTextMode();
     setTextColour(7, 0);
     clearScreen();
+}
+
+void fatalError(const std::string& message) {
+    std::fprintf(stderr, "kelpar: %s\n", message.c_str());
+    restoreTextScreen();
     locateText(10, 10);
     printText(message);
     locateText(12, 10);

@@ -34,7 +34,7 @@ int runProgram() {
         return end.status;
     } catch (const platform::QuitRequested&) {
         // The window was closed: leave as the normal exit does, without waiting.
-        restoreTextScreen();
+        platform::restoreTextScreen();
         return 0;
     }
     return 0;

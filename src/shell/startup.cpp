@@ -3,6 +3,7 @@
 #include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/input.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "shell/run_state.h"
@@ -62,15 +63,8 @@ void showMissingFiles() {
     throw platform::ProgramEnded{0};
 }
 
-void restoreTextScreen() {
-    platform::resetPalette();
-    platform::setTextMode();
-    platform::setTextColour(7, 0);
-    platform::clearScreen();
-}
-
 void exitProgram() {
-    restoreTextScreen();
+    platform::restoreTextScreen();
     throw platform::ProgramEnded{0};
 }
 

@@ -19,8 +19,5 @@ bool allDataFilesPresent();
 FlowState startUp();
 [[noreturn]] void showMissingFiles();   // ends the program
 [[noreturn]] void exitProgram();   // the normal exit; ends the program
-// What the normal exit leaves behind: default palette, a clear text screen
-// in light grey on black.
-void restoreTextScreen();
 
 }  // namespace shell
