@@ -2,6 +2,8 @@
 
 #include "board/level_gen.h"
 #include "board/status_panel.h"
+#include "info/boat_facts.h"
+#include "info/text_viewer.h"
 #include "platform/screen.h"
 #include "play/whirlpool.h"
 #include "shell/game_state.h"
@@ -30,6 +32,17 @@ void startLevel() {
     board::showPointsNeeded();
     board::showLevelLabel();
     platform::showPage(run.pageStart[0]);
+
+    // A player new to the game (no score file yet) reads the directions
+    // first, once per run.
+    if (run.firstRun == 1) {
+        platform::copyPage(0, 1);
+        int document = 1;
+        info::viewTextFile(document);
+        platform::copyPage(1, 0);
+        run.firstRun = 0;
+    }
+    info::showBoatFacts();
 }
 
 }  // namespace play

@@ -11,6 +11,7 @@
 
 #include "board/board.h"
 #include "board/status_panel.h"
+#include "platform/charset.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "scores/score_file.h"
@@ -63,6 +64,11 @@ protected:
     std::string dir;
 };
 
+// On a first run the directions come first (Esc leaves them), then the boat
+// fact (a click ends it), then the level waits for a key.
+const std::string throughTheFacts = "at 3 key 27 1\nat 4 click 300 200\n";
+const std::string toTheEnd = throughTheFacts + "at 6 key 13 28\n";
+
 // True when the shot's pixel has this EGA colour.
 bool isColour(const Image& shot, int x, int y, int egaColour) {
     auto rgb = platform::egaColourRgb(egaColour);
@@ -73,10 +79,10 @@ bool isColour(const Image& shot, int x, int y, int egaColour) {
 TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
     auto result = runGame(
         "at 0.5 shot early.png\n"
-        "at 1.5 shot title.png\n"
-        "at 3 shot board.png\n"
-        "at 3 dump board.raw\n"
-        "at 4 key 13 28\n");
+        "at 1.5 shot title.png\n" + throughTheFacts +
+        "at 5 shot board.png\n"
+        "at 5 dump board.raw\n"
+        "at 6 key 13 28\n");
     EXPECT_FALSE(result.limitReached);
     EXPECT_EQ(result.status, 0);
 
@@ -112,7 +118,7 @@ TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
     // The early shot is the bare title: no panel yet.
     EXPECT_FALSE(isColour(early, 300, 40, yellow) && isColour(early, 200, 290, yellow));
 
-    // At 3 s the monitor shows page 0, the game screen with the new board,
+    // At 5 s the monitor shows page 0, the game screen with the new board,
     // in the colours of play: attribute 9 light cyan, 13 blue.
     std::string dump = testsupport::readFile("board.raw");
     ASSERT_EQ(dump.size(), 2u * 640 * 350 + 16);
@@ -128,7 +134,7 @@ TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
 }
 
 TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
-    runGame("at 3 key 13 28\n");
+    runGame(toTheEnd);
     std::map<int, int> counts;
     std::set<int> rockCols, rockRows;
     for (int c = 1; c <= 9; ++c)
@@ -184,16 +190,16 @@ TEST_F(FirstLevel, TheSameScriptGivesTheSameBoardAndAnotherClockAnother) {
         return std::make_pair(board::board, std::vector<uint8_t>(platform::pagePixels(0),
                                                                  platform::pagePixels(0) + 640 * 350));
     };
-    auto first = boardAfter("at 3 key 13 28\n");
-    auto again = boardAfter("at 3 key 13 28\n");
-    auto other = boardAfter("clock 15:42:07.31\nat 3 key 13 28\n");
+    auto first = boardAfter(toTheEnd);
+    auto again = boardAfter(toTheEnd);
+    auto other = boardAfter("clock 15:42:07.31\n" + toTheEnd);
     EXPECT_EQ(first.first, again.first);
     EXPECT_EQ(first.second, again.second);
     EXPECT_NE(first.first, other.first);
 }
 
 TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
-    runGame("at 3 key 13 28\n");
+    runGame(toTheEnd);
     EXPECT_EQ(game.pointsNeeded, 280);
     EXPECT_EQ(game.bonusPoints, 0);
 
@@ -235,8 +241,7 @@ TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
 
 TEST_F(FirstLevel, ScoreFileIsMadeOnTheFirstRunAndLeftAloneAfterwards) {
     ASSERT_FALSE(fs::exists(scores::ScoreFileName));
-    runGame("at 3 key 13 28\n");
-    EXPECT_EQ(shell::run.firstRun, 1);
+    runGame(toTheEnd);
     std::string made = testsupport::readFile(scores::ScoreFileName);
     ASSERT_EQ(made.size(), 210u);
     for (int line = 0; line < 10; ++line) EXPECT_EQ(made.substr(line * 21 + 19, 2), "\r\n");
@@ -248,10 +253,57 @@ TEST_F(FirstLevel, ScoreFileIsMadeOnTheFirstRunAndLeftAloneAfterwards) {
     ASSERT_TRUE(scores::saveScores());
     std::string saved = testsupport::readFile(scores::ScoreFileName);
     auto written = fs::last_write_time(scores::ScoreFileName);
-    runGame("at 3 key 13 28\n");
-    EXPECT_EQ(shell::run.firstRun, 0);
+    runGame(toTheEnd);
     EXPECT_EQ(testsupport::readFile(scores::ScoreFileName), saved);
     EXPECT_EQ(fs::last_write_time(scores::ScoreFileName), written);
+}
+
+// The characters that the cells from (row, column) of a page show, each
+// in two colours of its own; '?' for a cell that shows none.
+std::string cellRowText(const std::vector<uint8_t>& page, int row, int column, size_t length) {
+    auto shows = [&](int code, int x0, int y0) {
+        int colour[2] = {-1, -1};   // paper, ink
+        for (int r = 0; r < platform::CharHeight; ++r)
+            for (int b = 0; b < 8; ++b) {
+                const bool ink = platform::characterSet[code * platform::CharHeight + r] & (0x80 >> b);
+                const int got = page[size_t((y0 + r) * 640 + x0 + b)];
+                if (colour[ink] == -1) colour[ink] = got;
+                if (colour[ink] != got) return false;
+            }
+        return colour[0] != colour[1];
+    };
+    std::string text;
+    for (size_t i = 0; i < length; ++i) {
+        char found = '?';
+        for (int code = 32; code < 127 && found == '?'; ++code)
+            if (shows(code, 8 * (column - 1 + int(i)), 14 * (row - 1))) found = char(code);
+        text += found;
+    }
+    return text;
+}
+
+TEST_F(FirstLevel, AFirstRunShowsTheDirectionsBeforeTheFactsAndLaterRunsOnlyTheFacts) {
+    std::vector<uint8_t> viewer, viewerSaved, facts, factsSaved, after;
+    auto pageOf = [](const std::string& dump, int n) {
+        std::string raw = testsupport::readFile(dump);
+        return std::vector<uint8_t>(raw.begin() + long(n) * 640 * 350,
+                                    raw.begin() + long(n + 1) * 640 * 350);
+    };
+    runGame("at 2.5 dump viewer.raw\nat 3 key 27 1\nat 3.5 dump facts.raw\n"
+            "at 4 click 300 200\nat 5 dump after.raw\nat 6 key 13 28\n");
+    viewer = pageOf("viewer.raw", 0);
+    EXPECT_EQ(cellRowText(viewer, 2, 5, 24), " KELPAR GAME DIRECTIONS ");
+    facts = pageOf("facts.raw", 0);
+    EXPECT_EQ(cellRowText(facts, 6, 33, 12), " BOAT FACTS ");
+    // The board before the viewer, before the facts and after them: the same.
+    after = pageOf("after.raw", 0);
+    EXPECT_EQ(pageOf("viewer.raw", 1), after);
+    EXPECT_EQ(pageOf("facts.raw", 1), after);
+
+    // The score file is there now: the next run goes straight to the facts.
+    runGame("at 2.5 dump facts2.raw\nat 3 click 300 200\nat 4 dump after2.raw\nat 5 key 13 28\n");
+    EXPECT_EQ(cellRowText(pageOf("facts2.raw", 0), 6, 33, 12), " BOAT FACTS ");
+    EXPECT_EQ(pageOf("facts2.raw", 1), pageOf("after2.raw", 0));
 }
 
 }  // namespace

@@ -82,9 +82,11 @@ TEST(StartUp, EntersGraphicsModeWithAllFilesAndLeavesThroughTheNormalExit) {
     auto result = testsupport::runHeadless(dir,
                                            "at 0.5 shot graphics.png\n"
                                            "at 0.5 dump graphics.raw\n"
-                                           "at 3 key 32 57\n");
+                                           "at 3 key 27 1\n"
+                                           "at 4 key 32 57\n"
+                                           "at 5 key 32 57\n");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "ended 3.00\n");
+    EXPECT_EQ(result.output, "ended 5.00\n");
     Image shot;
     ASSERT_TRUE(testsupport::readPng(dir + "/graphics.png", shot));
     EXPECT_FALSE(showsText(shot, 10, 10, "KELPAR NEEDS A MOUSE AND THESE FILES"));

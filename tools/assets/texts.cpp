@@ -7,9 +7,10 @@
 
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/text_lines.h"
 
 namespace assets {
 
@@ -29,24 +30,6 @@ constexpr TextRules kDirections = {"directions.txt", "KELPAR.OV4", 71, 1, 176, t
 constexpr TextRules kCatalogue = {"catalog.txt", "KELPAR.OV5", 71, 1, 176, true};
 constexpr TextRules kBoatFacts = {"boatfacts.txt", "KELPAR.OV7", 40, 132, 132, false};
 
-bool readLines(const std::string& path, std::vector<std::string>& lines) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    std::string text = whole.str();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-        start = end + 1;
-    }
-    return true;
-}
-
 bool fail(const std::string& where, const std::string& why) {
     std::cerr << "kelpar-assets: " << where << ": " << why << "\n";
     return false;
@@ -55,7 +38,7 @@ bool fail(const std::string& where, const std::string& why) {
 bool makeTextFile(const std::string& assetsDir, const std::string& outDir, const TextRules& rules) {
     std::string sourcePath = assetsDir + "/" + rules.source;
     std::vector<std::string> lines;
-    if (!readLines(sourcePath, lines)) return fail(sourcePath, "cannot read");
+    if (!platform::readTextLines(sourcePath, platform::NoLimit, platform::NoLimit, lines)) return fail(sourcePath, "cannot read");
 
     bool heading = false;
     for (size_t i = 0; i < lines.size(); ++i) {

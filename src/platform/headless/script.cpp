@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "platform/screen.h"
+#include "platform/text_lines.h"
 
 namespace platform::headless {
 
@@ -277,13 +278,7 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     error.clear();
     int64_t lastTime = 0;
     int line = 0;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string lineText = text.substr(start, end - start);
-        if (!lineText.empty() && lineText.back() == '\r') lineText.pop_back();
-        start = end + 1;
+    for (const std::string& lineText : splitLines(text)) {
         ++line;
         std::string problem;
         if (!parseLine(lineText, line, lastTime, script, problem)) {

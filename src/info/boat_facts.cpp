@@ -1,0 +1,106 @@
+#include "info/boat_facts.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "platform/text_lines.h"
+#include "play/dialogs.h"
+#include "shell/game_state.h"
+#include "shell/game_text.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+#include "toolkit/cell_text.h"
+#include "toolkit/window.h"
+
+namespace info {
+
+using shell::game;
+using shell::run;
+
+namespace {
+
+// More than the window shows; a line is drawn as it stands, clipped only
+// by the edge of the page.
+constexpr size_t FactLineLength = 80;
+
+// The four lines of fact `number` (1..33); lines the file lacks are blank.
+std::array<std::string, FactLines> readFact(int number) {
+    std::vector<std::string> lines;
+    platform::readTextLines(FactsFileName, size_t(number) * FactLines, FactLineLength, lines);
+    std::array<std::string, FactLines> fact;
+    for (size_t i = 0; i < FactLines; ++i) {
+        const size_t line = size_t(number - 1) * FactLines + i;
+        if (line < lines.size()) fact[i] = lines[line];
+    }
+    return fact;
+}
+
+void factsWindow(int shadow, int titleColour, const std::string& text) {
+    int top = 7, left = 32, bottom = 15, right = 74, frameStyle = 1, frameFg = 7, frameBg = 7;
+    int explode = -1, shadowA = 1, shadowB = 16;
+    std::string title = text;
+    toolkit::drawWindow(top, left, bottom, right, frameStyle, frameFg, frameBg, explode, shadow,
+                        shadowA, shadowB, titleColour, title);
+}
+
+void prompt(const std::string& text, int x, int y, int colour) {
+    shell::drawShadowedText(text, x, y, colour, run.colourPair0, 2);
+}
+
+}  // namespace
+
+void showBoatFacts() {
+    platform::copyPage(0, 1);
+
+    // The facts come in the order made at start-up, round and round.
+    if (run.factIndex == FactCount) run.factIndex = 0;
+    ++run.factIndex;
+    const int factNumber = run.factOrder[size_t(run.factIndex)];
+    const auto factLines = readFact(factNumber);
+
+    factsWindow(1, 0, " BOAT FACTS ");
+    platform::drawBox(255, 87, 584, 155, 1, true);
+    platform::drawBox(255, 87, 584, 155, 9, false);
+    platform::drawBox(254, 87, 583, 155, 9, false);
+    platform::drawBox(253, 86, 585, 156, 0, false);
+    platform::drawBox(239, 69, 600, 224, 15, false);
+
+    if (game.bonusRound == 0) {
+        prompt("CLICK MOUSE ", 300, 154, run.colourPair4);
+        prompt("TO BEGIN PLAY", 280, 180, run.colourPair4);
+    } else {
+        prompt("CLICK MOUSE FOR", 260, 154, run.colourPair4);
+        prompt("BONUS ROUND !!!", 280, 180, run.colourPair14);
+    }
+    for (int i = 0; i < FactLines; ++i)
+        toolkit::printTextAtPixel(factLines[size_t(i)], 263, 94 + 13 * i, 9, 1);
+
+    if (!run.soundOff)
+        for (int f = 100; f <= 400; f += 25) platform::playTone(f, 0.1);
+
+    // Keys pressed before the window came do not start the level.
+    play::drainInput();
+    platform::flushKeys();
+    play::waitForKeyOrClick();
+
+    if (game.endSquareState == 1) {
+        factsWindow(0, 4, " NOTE... ");
+        prompt("On this level you", 247, 84, run.colourPair14);
+        prompt("MUST end your boat", 247, 112, run.colourPair14);
+        prompt("in ending square !", 247, 140, run.colourPair14);
+        platform::putBlock(394, 182, shell::sprites.tileEndSquare);
+        if (!run.soundOff) platform::playTone(500, 1);
+        platform::waitSeconds(3);
+        play::drainInput();
+    }
+
+    platform::copyPage(1, 0);
+    platform::waitTicks(5);
+}
+
+}  // namespace info

@@ -1,0 +1,105 @@
+// The information screens run in this process on the headless machine, in
+// a folder of their own with the data files, over the game screen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "platform/charset.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "shell/game_state.h"
+#include "shell/picture.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+#include "support/run_headless.h"
+#include "toolkit/font_file.h"
+
+namespace infotest {
+
+using Page = std::vector<uint8_t>;
+
+class InfoScreen : public testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::current_path();
+        dir = testsupport::makeTempDir("info");
+        testsupport::copyDataFiles(dir);
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Runs `body` under `script` on a machine in graphics mode with the
+    // game's colour pairs, font and sprite sheet and the game screen on
+    // page 0, as a level start leaves it.
+    platform::headless::RunResult runScreen(const std::string& scriptText,
+                                            const std::function<void()>& body,
+                                            double limitSeconds = 120) {
+        platform::headless::Script script;
+        std::string error;
+        EXPECT_TRUE(platform::headless::parseScript(scriptText, script, error)) << error;
+        platform::headless::RunOptions options;
+        options.limitSeconds = limitSeconds;
+        return platform::headless::runHeadless(script, options, [&] {
+            platform::setGraphicsMode();
+            shell::RunState& run = shell::run;
+            platform::resetMouse(run.mouseButtons);
+            platform::makeColourPair(0, 0, run.colourPair0);
+            platform::makeColourPair(4, 4, run.colourPair4);
+            platform::makeColourPair(14, 14, run.colourPair14);
+            run.fontStore = toolkit::FontStore{};
+            toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
+            int result = 0;
+            shell::decodePicture("KELPAR.OV2", 0, 0, result);
+            shell::cutSpriteSheet();
+            board::fillPixelTables();
+            body();
+            return 0;
+        });
+    }
+
+    static Page page(int n = 0) {
+        const uint8_t* p = platform::pagePixels(n);
+        return Page(p, p + platform::ScreenWidth * platform::ScreenHeight);
+    }
+
+    // Page 0 of a dump the script wrote.
+    static Page dumpedPage(const std::string& file, int n = 0) {
+        std::string raw = testsupport::readFile(file);
+        const size_t size = size_t(platform::ScreenWidth) * platform::ScreenHeight;
+        if (raw.size() < 2 * size) return {};
+        return Page(raw.begin() + long(n * size), raw.begin() + long((n + 1) * size));
+    }
+
+    // Whether the cells from (row, column) show `text` in fg on bg.
+    static testing::AssertionResult cellsShow(const Page& p, int row, int column,
+                                              const std::string& text, int fg, int bg) {
+        if (p.empty()) return testing::AssertionFailure() << "no page";
+        for (size_t i = 0; i < text.size(); ++i)
+            for (int r = 0; r < platform::CharHeight; ++r)
+                for (int c = 0; c < 8; ++c) {
+                    const int x = 8 * (column - 1 + int(i)) + c, y = 14 * (row - 1) + r;
+                    const bool ink = platform::characterSet[uint8_t(text[i]) * platform::CharHeight + r] &
+                                     (0x80 >> c);
+                    if (p[size_t(y * platform::ScreenWidth + x)] != (ink ? fg : bg))
+                        return testing::AssertionFailure()
+                               << "row " << row << " column " << column + int(i) << " is not '"
+                               << text[i] << "' in " << fg << " on " << bg;
+                }
+        return testing::AssertionSuccess();
+    }
+
+    std::filesystem::path home;
+    std::string dir;
+};
+
+}  // namespace infotest
