@@ -21,10 +21,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include <unistd.h>
 
 #include "platform/files.h"
+#include "platform/text_lines.h"
 #include "shell/run_state.h"
 
 namespace scores {
@@ -156,18 +158,9 @@ void loadScores() {
         std::fclose(file);
     }
 
-    size_t start = 0;
-    for (int row = FirstRow; row <= LastRow; ++row) {
-        std::string line;
-        if (start < contents.size()) {
-            size_t end = contents.find('\n', start);
-            if (end == std::string::npos) end = contents.size();
-            line = contents.substr(start, end - start);
-            start = end + 1;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-        }
-        storeLine(line, row);
-    }
+    const std::vector<std::string> lines = platform::splitLines(contents);
+    for (int row = FirstRow; row <= LastRow; ++row)
+        storeLine(size_t(row - FirstRow) < lines.size() ? lines[size_t(row - FirstRow)] : "", row);
 }
 
 bool saveScores() {
