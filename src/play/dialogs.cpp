@@ -17,3 +17,12 @@ void waitForKeyOrClick() {
 }
 
 }  // namespace play
+
+namespace play {
+
+// Not written yet.
+void toggleSound() {}
+void pauseGame() {}
+bool confirmQuit() { return true; }
+
+}  // namespace play

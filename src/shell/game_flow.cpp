@@ -1,8 +1,10 @@
 #include "shell/game_flow.h"
 
 #include "board/status_panel.h"
-#include "platform/input.h"
+#include "play/level_results.h"
 #include "play/level_start.h"
+#include "play/play_loop.h"
+#include "scores/top_ten.h"
 #include "shell/game_state.h"
 #include "shell/startup.h"
 
@@ -31,16 +33,19 @@ FlowState levelStart() {
     return FlowState::Play;
 }
 
-// The level is drawn; sailing it comes later.  Until then the program waits
-// for a key and leaves.
+// The level is played until it is over; a confirmed quit ends the program.
 FlowState playLevel() {
-    platform::waitKey();
-    return FlowState::Exit;
+    return play::playLoop() == play::PlayOutcome::LevelOver ? FlowState::Results
+                                                            : FlowState::Exit;
 }
 
-FlowState levelResults() { return FlowState::EndOfGame; }
+// Qualified: the next level or the bonus round; otherwise the game is over.
+FlowState levelResults() {
+    return play::showLevelResults() ? FlowState::LevelStart : FlowState::EndOfGame;
+}
 
-FlowState endOfGame() { return FlowState::Exit; }
+// The top ten and the play-again question.
+FlowState endOfGame() { return scores::finishGame() ? FlowState::NewGame : FlowState::Exit; }
 
 }  // namespace
 

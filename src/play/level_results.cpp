@@ -1,0 +1,8 @@
+#include "play/level_results.h"
+
+namespace play {
+
+// Not written yet.
+bool showLevelResults() { return false; }
+
+}  // namespace play

@@ -1,0 +1,14 @@
+// The play loop: passes of idle animation, one input poll, the level clock
+// and at most one click, until the level is over or the player quits.
+#pragma once
+
+namespace play {
+
+enum class PlayOutcome { LevelOver, Quit };
+
+PlayOutcome playLoop();
+
+// 200 Hz for 0.3 tick, unless the sound is off.
+void errorBeep();
+
+}  // namespace play
