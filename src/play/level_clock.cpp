@@ -1,11 +1,109 @@
+// The level clock works on the time of day as "hh:mm:ss" at one-second
+// resolution.  Only the ones digit of the elapsed seconds is ever looked at,
+// so a tick comes at the first pass after the time of day's next change of
+// second, and an interruption that kept tickTime costs at most one tick.
 #include "play/level_clock.h"
+
+#include <array>
+
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "play/hazards.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
 
 namespace play {
 
-// Not written yet.
-void timeDifference(const std::string&, const std::string&, std::string&) {}
-int elapsedSecondsDigit() { return 0; }
-void startCountdown(int) {}
-void countdownStep() {}
+using shell::game;
+using shell::play;
+using shell::run;
+
+namespace {
+
+constexpr int Segments = 8;
+
+// The seed of each segment's flood fill, clockwise from the top.
+constexpr std::array<std::array<int, 2>, Segments> segmentSeed = {
+    {{181, 33}, {191, 42}, {191, 54}, {181, 63}, {166, 62}, {155, 54}, {156, 43}, {166, 33}}};
+
+int field(const std::string& time, size_t at) {
+    return 10 * (time[at] - '0') + (time[at + 1] - '0');
+}
+
+void fillSegment(int segment) {
+    const auto& seed = segmentSeed[size_t(segment - 1)];
+    platform::floodFill(seed[0], seed[1], 12, 0);
+}
+
+void drawEmptyDial() {
+    platform::putBlock(130, 24, shell::sprites.clockBackground);
+    platform::putBlock(143, 24, shell::sprites.clockFace);
+}
+
+}  // namespace
+
+void timeDifference(const std::string& startTime, const std::string& nowTime,
+                    std::string& result) {
+    if (startTime.size() < 8 || nowTime.size() < 8 || result.size() < 8) {
+        if (result.size() >= 5) result.replace(0, 5, "ERROR");
+        return;
+    }
+    int s = field(nowTime, 6) - field(startTime, 6);
+    int m = field(nowTime, 3) - field(startTime, 3);
+    int h = field(nowTime, 0) - field(startTime, 0);
+    if (s < 0) s += 60, m -= 1;
+    if (m < 0) m += 60, h -= 1;
+    if (h < 0) h += 24;
+    // Fields the time service never gives (the hour is at most 24) still
+    // come out as two characters.
+    auto put = [&](size_t at, int v) {
+        v = ((v % 100) + 100) % 100;
+        result[at] = char('0' + v / 10);
+        result[at + 1] = char('0' + v % 10);
+    };
+    put(0, h);
+    result[2] = ':';
+    put(3, m);
+    result[5] = ':';
+    put(6, s);
+}
+
+int elapsedSecondsDigit() {
+    play.nowTime = platform::timeOfDay();
+    timeDifference(play.tickTime, play.nowTime, play.elapsedTime);
+    const char last = play.elapsedTime.empty() ? '0' : play.elapsedTime.back();
+    return last >= '0' && last <= '9' ? last - '0' : 0;
+}
+
+void startCountdown(int segments) {
+    drawEmptyDial();
+    play.boatMoving = 0;
+    play.clockSegments = segments;
+    play.tickTime = platform::timeOfDay();
+}
+
+void countdownStep() {
+    ++play.clockSegments;
+    play.tickTime = platform::timeOfDay();
+    platform::hideMouse();
+    if (play.clockSegments < Segments) {
+        fillSegment(play.clockSegments);
+    } else {
+        fillSegment(Segments);
+        play.clockSegments = 0;
+        play.boatMoving = 1;
+        play.tickTime = platform::timeOfDay();
+        platform::putBlock(130, 24, shell::sprites.clockBackground);
+        platform::putBlock(138, 29, shell::sprites.speedButton);
+        play.doublePoints = 0;
+        if (game.otherBoats > 0) replaceOtherBoats();
+    }
+    platform::showMouse();
+    // After the eighth segment the count is already 0: a rest of 0.2 tick.
+    if (!run.soundOff) platform::playTone(75 * play.clockSegments, 0.2);
+}
 
 }  // namespace play
