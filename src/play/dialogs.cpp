@@ -1,8 +1,28 @@
 #include "play/dialogs.h"
 
+#include "platform/clock.h"
 #include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "shell/game_state.h"
+#include "shell/game_text.h"
+#include "shell/run_state.h"
 
 namespace play {
+
+using shell::play;
+using shell::run;
+
+namespace {
+
+// The board area under a dialog.
+void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
+
+void dialogText(const std::string& text, int x, int y, int colourPair) {
+    shell::drawShadowedText(text, x, y, colourPair, run.colourPair0, 2);
+}
+
+}  // namespace
 
 void drainInput() {
     int keyAscii, keyScan, leftPresses, rightPresses;
@@ -16,13 +36,66 @@ void waitForKeyOrClick() {
     } while (keyAscii == 0 && keyScan == 0 && leftPresses == 0 && rightPresses == 0);
 }
 
-}  // namespace play
+// The second spent on the message is taken back from the time of day, so
+// the level clock never sees it.  Only the program's own clock is set back.
+void toggleSound() {
+    platform::hideMouse();
+    const std::string savedTime = platform::timeOfDay();
+    platform::copyPage(0, 1);
+    run.soundOff = run.soundOff == 0 ? 1 : 0;
+    const std::string soundWord = run.soundOff ? "OFF" : "ON";
+    dialogText(" SOUND IS " + soundWord, 290, 130, run.colourPair14);
+    if (run.soundOff == 0) platform::playTone(300, 0.5);
+    platform::waitSeconds(1);
+    platform::copyPage(1, 0);
+    platform::showMouse();
+    platform::setTimeOfDay(savedTime);
+}
 
-namespace play {
+void pauseGame() {
+    platform::hideMouse();
+    const std::string savedTime = play.tickTime;
+    platform::copyPage(0, 1);
+    clearBoardArea();
+    dialogText("GAME PAUSED", 300, 130, run.colourPair14);
+    if (!run.soundOff) platform::playTone(300, 0.5);
+    drainInput();
+    waitForKeyOrClick();
+    platform::copyPage(1, 0);
+    platform::showMouse();
+    drainInput();
+    play.tickTime = savedTime;
+}
 
-// Not written yet.
-void toggleSound() {}
-void pauseGame() {}
-bool confirmQuit() { return true; }
+bool confirmQuit() {
+    const std::string savedTime = play.tickTime;
+    platform::hideMouse();
+    platform::copyPage(0, 1);
+    clearBoardArea();
+    platform::drawBox(276, 56, 562, 241, 9, true);
+    platform::drawBox(276, 56, 562, 241, 0, false);
+    dialogText(" QUIT GAME ?", 294, 100, run.colourPair4);
+    dialogText(" <Y>ES   <N>O", 294, 140, run.colourPair14);
+    shell::drawGameText("Lft Button      Rgt Button", 308, 175, run.colourPair15);
+    if (!run.soundOff) platform::playTone(500, 0.3);
+    drainInput();
+
+    // The right button means no, the left yes; then the letters.
+    bool yes = false;
+    for (;;) {
+        int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
+        platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
+        if (rightPresses != 0) break;
+        if (leftPresses != 0) { yes = true; break; }
+        if (keyAscii == 'n' || keyAscii == 'N') break;
+        if (keyAscii == 'y' || keyAscii == 'Y') { yes = true; break; }
+    }
+    if (yes) return true;   // the game in progress is abandoned
+    platform::copyPage(1, 0);
+    platform::showMouse();
+    play.tickTime = savedTime;
+    play.whirlBlinkCount = 0;
+    return false;
+}
 
 }  // namespace play

@@ -1,9 +1,260 @@
+// The play loop.  A pass keeps the whirlpool blinking and the penalty tile
+// turning, polls the input once, lets the level clock count down or move the
+// boat, and acts on at most one left click: a panel button or a board cell.
+// Passes are paced by the input poll (one every 4 ms), so the whirlpool
+// blinks at the same rate on every computer.
 #include "play/play_loop.h"
+
+#include "board/board.h"
+#include "info/text_viewer.h"
+#include "platform/input.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "play/boat.h"
+#include "play/dialogs.h"
+#include "play/hazards.h"
+#include "play/level_clock.h"
+#include "scores/top_ten.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
 
 namespace play {
 
-// Not written yet.
-PlayOutcome playLoop() { return PlayOutcome::Quit; }
-void errorBeep() {}
+using board::board;
+using shell::game;
+using shell::play;
+using shell::run;
+
+namespace {
+
+constexpr int BlinkPasses = 200;
+
+// The panel buttons, tested in this order; a click counts only strictly
+// inside a button's bounds.
+enum class Button { Speed, Scores, Sound, Pause, Catalogue, Directions, Quit };
+struct ButtonArea {
+    Button button;
+    int left, top, right, bottom;   // exclusive
+    bool needsSailing;              // usable only while the boat sails
+};
+constexpr ButtonArea panelButtons[] = {
+    {Button::Speed, 143, 30, 203, 56, true},
+    {Button::Scores, 324, 322, 408, 340, true},
+    {Button::Sound, 323, 299, 407, 318, true},
+    {Button::Pause, 227, 298, 311, 318, false},
+    {Button::Catalogue, 420, 299, 503, 318, false},
+    {Button::Directions, 227, 322, 311, 340, false},
+    {Button::Quit, 420, 322, 502, 340, false},
+};
+
+bool onWhirlpool() { return play.whirlCol == play.boatCol && play.whirlRow == play.boatRow; }
+
+int& cell(int col, int row) { return board[size_t(col)][size_t(row)]; }
+
+// The whirlpool blinks every 200 passes, and the penalty tile turns with it.
+void idleAnimation() {
+    ++play.whirlBlinkCount;
+    cell(play.whirlCol, play.whirlRow) = board::Whirlpool;
+    if (play.whirlBlinkCount < BlinkPasses) return;
+
+    platform::hideMouse();
+    ++play.whirlPhase;
+    if (play.whirlPhase == 1) {
+        platform::setPaletteEntry(13, 1);
+        board::drawCell(play.whirlCol, play.whirlRow, shell::sprites.tileWhirlpoolA);
+        play.whirlBlinkCount = 0;
+    } else {
+        platform::setPaletteEntry(13, 9);
+        play.whirlPhase = 0;
+        board::drawCell(play.whirlCol, play.whirlRow, shell::sprites.tileWhirlpoolB);
+        play.whirlBlinkCount = 0;
+    }
+    ++game.penaltyFrame;
+    if (game.penaltyAnimating == 1) {
+        const shell::SpriteSheet& s = shell::sprites;
+        if (game.penaltyFrame == 1 || game.penaltyFrame == 3) {
+            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyA);
+        } else if (game.penaltyFrame == 2) {
+            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyB);
+        } else {
+            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyC);
+            game.penaltyFrame = 0;
+        }
+    }
+    platform::showMouse();
+}
+
+// A document over the game; the screen and the level clock come back as
+// they were.
+void viewDocument(int document) {
+    const std::string keptTime = play.tickTime;
+    platform::hideMouse();
+    platform::copyPage(0, 1);
+    info::viewTextFile(document);
+    platform::copyPage(1, 0);
+    platform::showMouse();
+    play.tickTime = keptTime;
+}
+
+// The first enabled button under the pointer acts.  False when the click
+// is on none of them, and so on the board (or beside it).
+bool pressButton(int x, int y, PassResult& result) {
+    for (const ButtonArea& b : panelButtons) {
+        if (!(b.left < x && x < b.right && b.top < y && y < b.bottom)) continue;
+        if (play.doublePoints != 0 || (b.needsSailing && play.boatMoving != 1)) continue;
+        switch (b.button) {
+        case Button::Speed:
+            play.doublePoints = 1;
+            cell(play.whirlCol, play.whirlRow) = board::Whirlpool;
+            showDoublePoints();
+            break;
+        case Button::Scores:
+            platform::hideMouse();
+            scores::showTopTen();
+            platform::showMouse();
+            break;
+        case Button::Sound: toggleSound(); break;
+        case Button::Pause: pauseGame(); break;
+        case Button::Catalogue: viewDocument(2); break;
+        case Button::Directions: viewDocument(1); break;
+        case Button::Quit:
+            if (confirmQuit()) result = PassResult::Quit;
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+// The cell whose inside holds the coordinate: k with table[k] < v <
+// table[k + 1], k = 1..12, or 0 (on a grid line, or off the tables).
+int cellIndex(const std::array<int, 51>& table, int v) {
+    for (int k = 1; k <= 12; ++k)
+        if (table[size_t(k)] < v && v < table[size_t(k + 1)]) return k;
+    return 0;
+}
+
+// A bend turns a quarter turn clockwise, a straight flips; 0 for a code
+// that does not turn.
+int rotatedCode(int code) {
+    switch (code) {
+    case board::BendLeftTop: return board::BendTopRight;
+    case board::BendTopRight: return board::BendBottomRight;
+    case board::BendBottomRight: return board::BendLeftBottom;
+    case board::BendLeftBottom: return board::BendLeftTop;
+    case board::StraightVertical: return board::StraightHorizontal;
+    case board::StraightHorizontal: return board::StraightVertical;
+    case board::BonusVertical: return board::BonusHorizontal;
+    case board::BonusHorizontal: return board::BonusVertical;
+    default: return 0;
+    }
+}
+
+int nextHeading(int heading) { return heading % 4 + 1; }
+
+void boardClick(int x, int y) {
+    const int col = cellIndex(board::colX, x);
+    const int row = cellIndex(board::rowY, y);
+    if (col == 0 || row == 0) {
+        errorBeep();
+        return;
+    }
+    const bool boatCell = col == play.boatCol && row == play.boatRow;
+    if (boatCell && play.boatMoving == 1) {
+        // The sailing boat cannot be turned: a buzz, even with the sound off.
+        platform::playTone(200, 0.9);
+        return;
+    }
+    if (game.otherBoats > 0 && play.boatMoving == 0) {
+        bool turned = false;
+        for (int k = 1; k <= game.otherBoats; ++k) {
+            const size_t i = size_t(k);
+            if (play.otherBoatCol[i] != col || play.otherBoatRow[i] != row) continue;
+            play.otherBoatDir[i] = nextHeading(play.otherBoatDir[i]);
+            platform::hideMouse();
+            board::drawCell(col, row, board::boatSprite(play.otherBoatDir[i]));
+            platform::showMouse();
+            turned = true;
+        }
+        if (turned) return;
+    }
+    if (boatCell) {
+        // During a countdown the cell holds the boat's heading.
+        const int heading = cell(col, row);
+        if (heading < 1 || heading > 4) return;
+        const int turned = nextHeading(heading);
+        platform::hideMouse();
+        board::drawCell(col, row, board::boatSprite(turned));
+        platform::showMouse();
+        cell(col, row) = turned;
+        play.boatDir = turned;
+        return;
+    }
+    const bool onBoard = col <= board::Columns && row <= board::Rows;
+    const int code = onBoard ? cell(col, row) : board::Empty;
+    if (code == board::Empty) {
+        errorBeep();
+        return;
+    }
+    const int turned = rotatedCode(code);
+    if (turned == 0) return;
+    platform::hideMouse();
+    board::drawCell(col, row, board::tileSprite(turned));
+    platform::showMouse();
+    cell(col, row) = turned;
+}
+
+}  // namespace
+
+PassResult playPass() {
+    int mouseX = 0, mouseY = 0;
+    platform::getMousePosition(mouseX, mouseY);
+    if (game.endSquareState == 2) game.levelOver = 1;
+    if (game.levelOver == 1) return PassResult::LevelOver;
+
+    if (!onWhirlpool()) idleAnimation();
+
+    int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
+    platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
+
+    if (play.doublePoints == 0 && keyAscii == 27 && keyScan == 1)
+        return confirmQuit() ? PassResult::Quit : PassResult::Continue;
+
+    // The move tick comes on every pass while double points run.
+    const int elapsed = elapsedSecondsDigit();
+    const int tickThreshold = play.doublePoints == 1 ? 0 : 1;
+    if (play.boatMoving == 1 && elapsed >= tickThreshold) {
+        moveBoat();
+        play.tickTime = platform::timeOfDay();
+        if (play.doublePoints == 1) {
+            platform::waitTicks(1);
+            play.tickTime = platform::timeOfDay();
+        }
+    }
+    if (game.levelOver == 1) return PassResult::Continue;
+    if (play.boatMoving == 0 && elapsed >= 1) countdownStep();
+
+    if (leftPresses == 0) return PassResult::Continue;
+    platform::getMousePosition(mouseX, mouseY);
+    PassResult result = PassResult::Continue;
+    if (!pressButton(mouseX, mouseY, result)) boardClick(mouseX, mouseY);
+    return result;
+}
+
+PlayOutcome playLoop() {
+    for (;;) {
+        switch (playPass()) {
+        case PassResult::Continue: break;
+        case PassResult::LevelOver: return PlayOutcome::LevelOver;
+        case PassResult::Quit: return PlayOutcome::Quit;
+        }
+    }
+}
+
+void errorBeep() {
+    if (!run.soundOff) platform::playTone(200, 0.3);
+}
 
 }  // namespace play

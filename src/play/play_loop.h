@@ -8,6 +8,11 @@ enum class PlayOutcome { LevelOver, Quit };
 
 PlayOutcome playLoop();
 
+// One pass of the loop; the loop runs them until one ends the level or the
+// program.
+enum class PassResult { Continue, LevelOver, Quit };
+PassResult playPass();
+
 // 200 Hz for 0.3 tick, unless the sound is off.
 void errorBeep();
 
