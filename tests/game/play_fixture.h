@@ -1,0 +1,154 @@
+// A level in play on the headless machine with the real data files: the
+// game screen, sprite sheet, font and colour pairs as start-up makes them,
+// and a board laid out by the test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "platform/clock.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "play/level_clock.h"
+#include "play/play_loop.h"
+#include "shell/game_state.h"
+#include "shell/picture.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+#include "support/run_headless.h"
+#include "toolkit/font_file.h"
+
+namespace gametest {
+
+using Page = std::vector<uint8_t>;
+using Tones = std::vector<platform::headless::ToneRecord>;
+
+inline Page page(int n = 0) {
+    const uint8_t* p = platform::pagePixels(n);
+    return Page(p, p + platform::ScreenWidth * platform::ScreenHeight);
+}
+
+inline Page region(int x1, int y1, int x2, int y2, int n = 0) {
+    Page out;
+    const uint8_t* p = platform::pagePixels(n);
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x) out.push_back(p[y * platform::ScreenWidth + x]);
+    return out;
+}
+
+// The pixels of a block as putBlock would draw it.
+inline Page spritePixels(const platform::SpriteBlock& block) {
+    std::vector<uint8_t> saved = page(0);
+    platform::putBlock(0, 0, block);
+    Page out = region(0, 0, block.words[0] - 1, block.words[1] - 1);
+    std::copy(saved.begin(), saved.end(), platform::pagePixels(0));
+    return out;
+}
+
+inline bool cellShows(int col, int row, const platform::SpriteBlock& block) {
+    const int x = board::colX[size_t(col)], y = board::rowY[size_t(row)];
+    return region(x, y, x + block.words[0] - 1, y + block.words[1] - 1) == spritePixels(block);
+}
+
+inline int& cell(int col, int row) { return board::board[size_t(col)][size_t(row)]; }
+
+// Tones from `from` seconds on.
+inline Tones tonesFrom(const Tones& tones, double from) {
+    Tones out;
+    for (const auto& t : tones)
+        if (t.startMicros >= int64_t(from * 1e6)) out.push_back(t);
+    return out;
+}
+
+class PlayMachine : public testing::Test {
+protected:
+    void SetUp() override {
+        home = std::filesystem::current_path();
+        dir = testsupport::makeTempDir("play");
+        testsupport::copyDataFiles(dir);
+        std::filesystem::current_path(dir);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(home);
+        std::filesystem::remove_all(dir);
+    }
+
+    // Every cell holds `code`, drawn; the boat at (col, row) heading `dir`
+    // in a countdown just started, the whirlpool at (wcol, wrow).
+    static void layBoard(int code, int col, int row, int dir, int wcol = 8, int wrow = 7) {
+        for (int c = 1; c <= board::Columns; ++c)
+            for (int r = 1; r <= board::Rows; ++r) {
+                cell(c, r) = code;
+                board::drawCell(c, r, board::tileSprite(code));
+            }
+        shell::play.whirlCol = wcol;
+        shell::play.whirlRow = wrow;
+        cell(wcol, wrow) = board::Whirlpool;
+        board::drawCell(wcol, wrow, shell::sprites.tileWhirlpoolA);
+        shell::play.boatCol = col;
+        shell::play.boatRow = row;
+        shell::play.boatDir = dir;
+        cell(col, row) = dir;
+        board::drawCell(col, row, board::boatSprite(dir));
+        play::startCountdown(0);
+        platform::showMouse();
+    }
+
+    // Passes until `done` holds (checked before each pass) or the loop ends.
+    static play::PassResult passUntil(const std::function<bool()>& done) {
+        while (!done()) {
+            const play::PassResult r = play::playPass();
+            if (r != play::PassResult::Continue) return r;
+        }
+        return play::PassResult::Continue;
+    }
+
+    // Runs `body` under `scriptText` on a machine set up as start-up leaves it.
+    platform::headless::RunResult runPlay(const std::string& scriptText,
+                                          const std::function<void()>& body,
+                                          double limitSeconds = 300) {
+        platform::headless::Script script;
+        std::string error;
+        EXPECT_TRUE(platform::headless::parseScript(scriptText, script, error)) << error;
+        platform::headless::RunOptions options;
+        options.limitSeconds = limitSeconds;
+        return platform::headless::runHeadless(script, options, [&] {
+            shell::run = shell::RunState{};
+            shell::game = shell::GameState{};
+            shell::play = shell::PlayState{};
+            for (auto& column : board::board) column.fill(0);
+            shell::RunState& run = shell::run;
+            platform::makeColourPair(4, 4, run.colourPair4);
+            platform::makeColourPair(0, 0, run.colourPair0);
+            platform::makeColourPair(1, 1, run.colourPair1);
+            platform::makeColourPair(15, 15, run.colourPair15);
+            platform::makeColourPair(14, 14, run.colourPair14);
+            platform::makeColourPair(9, 9, run.colourPair9);
+            platform::makeColourPair(7, 7, run.colourPair7);
+            platform::makeColourPair(12, 12, run.colourPair12);
+            platform::resetMouse(run.mouseButtons);
+            platform::setMouseRange(0, 0, 639, 348);
+            platform::setGraphicsMode();
+            run.pageStart = {0, 32768};
+            toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
+            int result = 0;
+            shell::decodePicture("KELPAR.OV2", 0, 0, result);
+            platform::setPaletteEntry(13, 9);
+            shell::cutSpriteSheet();
+            board::fillPixelTables();
+            body();
+            return 0;
+        });
+    }
+
+    std::filesystem::path home;
+    std::string dir;
+};
+
+}  // namespace gametest

@@ -1,0 +1,205 @@
+// The play loop's passes: the countdown, the clicks on the board and on the
+// panel, the idle animation, and the clock across midnight.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "game/play_fixture.h"
+#include "play/level_clock.h"
+
+namespace {
+
+using gametest::cell;
+using gametest::cellShows;
+using gametest::Tones;
+using shell::game;
+using shell::play;
+using shell::run;
+
+double now() { return double(platform::backend().nowMicros()) / 1e6; }
+
+// The centre of a cell on the screen.
+std::string cellClick(double at, int col, int row, const char* button = "") {
+    return "at " + std::to_string(at) + " click " + std::to_string(board::colX[1] + 41 * (col - 1) + 20) +
+           " " + std::to_string(board::rowY[1] + 31 * (row - 1) + 15) + " " + button + "\n";
+}
+
+struct Elapsed {
+    const char *start, *now, *expected;
+};
+
+TEST(TimeDifference, IsTheElapsedTimeModuloOneDay) {
+    const Elapsed cases[] = {
+        {"10:00:00", "10:00:01", "00:00:01"}, {"10:00:59", "10:01:00", "00:00:01"},
+        {"10:59:59", "11:00:00", "00:00:01"}, {"23:59:59", "00:00:00", "00:00:01"},
+        {"23:59:59", "24:00:00", "00:00:01"}, {"24:00:00", "00:00:01", "00:00:01"},
+        {"10:00:00", "10:00:10", "00:00:10"}, {"12:30:45", "12:30:40", "23:59:55"},
+    };
+    for (const Elapsed& c : cases) {
+        std::string result = "        ";
+        play::timeDifference(c.start, c.now, result);
+        EXPECT_EQ(result, c.expected) << c.start << " to " << c.now;
+    }
+    std::string longer = "xxxxxxxxyz";
+    play::timeDifference("10:00:00", "10:00:05", longer);
+    EXPECT_EQ(longer, "00:00:05yz");   // characters after the eighth stay
+    std::string result = "        ";
+    play::timeDifference("10:00", "10:00:05", result);
+    EXPECT_EQ(result, "ERROR   ");
+    std::string tiny = "abc";
+    play::timeDifference("10:00:00", "10:00:05", tiny);
+    EXPECT_EQ(tiny, "abc");
+}
+
+class PlayLoop : public gametest::PlayMachine {};
+
+// The eight segments fill a second apart, each with its tone (75 Hz times
+// the segment; after the eighth a rest), then the boat sails.
+TEST_F(PlayLoop, CountdownFillsASegmentEachSecondThenTheBoatSails) {
+    for (const bool soundOff : {false, true}) {
+        SCOPED_TRACE(soundOff ? "sound off" : "sound on");
+        std::array<double, 9> segmentAt{};
+        std::array<bool, 9> seedFilled{};
+        auto result = runPlay(soundOff ? "clock 23:59:56.20\n" : "", [&] {
+            run.soundOff = soundOff;
+            layBoard(board::Crossing, 5, 4, 2);
+            int seen = 0;
+            passUntil([&] {
+                if (play.clockSegments > seen && play.boatMoving == 0) {
+                    seen = play.clockSegments;
+                    segmentAt[size_t(seen)] = now();
+                    seedFilled[size_t(seen)] = platform::pagePixels(0)[33 * 640 + 181] == 12;
+                }
+                return play.boatMoving == 1;
+            });
+            segmentAt[8] = now();
+        });
+        EXPECT_FALSE(result.limitReached);
+        for (int s = 2; s <= 8; ++s)
+            EXPECT_NEAR(segmentAt[size_t(s)] - segmentAt[size_t(s - 1)], 1.0, 0.06) << s;
+        EXPECT_TRUE(seedFilled[1]);
+        if (soundOff) {
+            EXPECT_TRUE(result.tones.empty());
+            continue;
+        }
+        ASSERT_EQ(result.tones.size(), 8u);
+        for (size_t i = 0; i < 8; ++i) {
+            EXPECT_EQ(result.tones[i].frequency, i < 7 ? 75 * int(i + 1) : 0);
+            EXPECT_DOUBLE_EQ(result.tones[i].durationTicks, 0.2);
+        }
+    }
+}
+
+TEST_F(PlayLoop, ClicksTurnTilesAndBeepOffTheBoard) {
+    struct Case {
+        const char* name;
+        int code;              // laid in cell (3, 3)
+        int x, y;              // where the click goes; 0 0 for the cell's centre
+        int after;             // the code afterwards
+        bool beeps;            // the 200 Hz error beep
+    } const cases[] = {
+        {"bend left-top", board::BendLeftTop, 0, 0, board::BendTopRight, false},
+        {"bend top-right", board::BendTopRight, 0, 0, board::BendBottomRight, false},
+        {"bend bottom-right", board::BendBottomRight, 0, 0, board::BendLeftBottom, false},
+        {"bend left-bottom", board::BendLeftBottom, 0, 0, board::BendLeftTop, false},
+        {"vertical", board::StraightVertical, 0, 0, board::StraightHorizontal, false},
+        {"horizontal", board::StraightHorizontal, 0, 0, board::StraightVertical, false},
+        {"bonus vertical", board::BonusVertical, 0, 0, board::BonusHorizontal, false},
+        {"bonus horizontal", board::BonusHorizontal, 0, 0, board::BonusVertical, false},
+        {"crossing", board::Crossing, 0, 0, board::Crossing, false},
+        {"rock", board::Rock, 0, 0, board::Rock, false},
+        {"big bonus", board::BigBonus, 0, 0, board::BigBonus, false},
+        {"open water", board::Empty, 0, 0, board::Empty, true},
+        {"grid line", board::BendLeftTop, 317, 100, board::BendLeftTop, true},   // colX(3) = 317
+        {"beside the board", board::BendLeftTop, 620, 100, board::BendLeftTop, true},
+        {"below the board", board::BendLeftTop, 300, 280, board::BendLeftTop, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string click = c.x ? "at 1 click " + std::to_string(c.x) + " " +
+                                            std::to_string(c.y) + "\n"
+                                      : cellClick(1, 3, 3);
+        int after = -1;
+        bool drawn = false;
+        auto result = runPlay(click, [&] {
+            layBoard(board::Crossing, 6, 5, 2);
+            cell(3, 3) = c.code;
+            board::drawCell(3, 3, board::tileSprite(c.code));
+            passUntil([] { return now() >= 1.1; });
+            after = cell(3, 3);
+            drawn = cellShows(3, 3, board::tileSprite(after));
+        });
+        EXPECT_EQ(after, c.after);
+        EXPECT_TRUE(drawn);
+        int beeps = 0;
+        for (const auto& t : result.tones) beeps += t.frequency == 200 && t.durationTicks == 0.3;
+        EXPECT_EQ(beeps, c.beeps ? 1 : 0);
+    }
+}
+
+TEST_F(PlayLoop, TheBoatTurnsClockwiseInTheCountdownAndBuzzesWhenSailing) {
+    std::string script;
+    for (int i = 0; i < 5; ++i) script += cellClick(0.5 + 0.1 * i, 4, 4);
+    script += cellClick(2, 4, 4);
+    std::vector<int> headings;
+    Tones buzz;
+    auto result = runPlay(script, [&] {
+        run.soundOff = 1;   // the buzz sounds all the same
+        layBoard(board::Crossing, 4, 4, 1);
+        for (int i = 0; i < 5; ++i) {
+            passUntil([&] { return now() >= 0.55 + 0.1 * i; });
+            headings.push_back(cell(4, 4));
+            EXPECT_EQ(play.boatDir, cell(4, 4));
+            EXPECT_TRUE(cellShows(4, 4, board::boatSprite(cell(4, 4))));
+        }
+        passUntil([] { return now() >= 1.9; });
+        play.boatMoving = 1;   // sailing, with no move tick due before the click
+        play.tickTime = platform::timeOfDay();
+        passUntil([] { return now() >= 2.05; });
+    });
+    EXPECT_EQ(headings, (std::vector<int>{2, 3, 4, 1, 2}));
+    ASSERT_EQ(result.tones.size(), 1u);
+    EXPECT_EQ(result.tones[0].frequency, 200);
+    EXPECT_DOUBLE_EQ(result.tones[0].durationTicks, 0.9);
+}
+
+TEST_F(PlayLoop, SailingButtonsAreBoardClicksDuringTheCountdown) {
+    // Speed, scores and sound during the countdown: error beeps.
+    auto result = runPlay("at 1 click 170 40\nat 1.2 click 360 330\nat 1.4 click 360 310\n", [&] {
+        layBoard(board::Crossing, 4, 4, 1);
+        passUntil([] { return now() >= 1.5; });
+        EXPECT_EQ(play.doublePoints, 0);
+        EXPECT_EQ(run.soundOff, 0);
+    });
+    int beeps = 0;
+    for (const auto& t : result.tones) beeps += t.frequency == 200 && t.durationTicks == 0.3;
+    EXPECT_EQ(beeps, 3);
+}
+
+// Every 200 passes the whirlpool changes frame and colour, and the
+// penalty tile turns with it: frames A, B, A, C.
+TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
+    runPlay("", [&] {
+        layBoard(board::Crossing, 4, 4, 1, 7, 6);
+        game.penaltyAnimating = 1;
+        play.penaltyCol = 2;
+        play.penaltyRow = 7;
+        const shell::SpriteSheet& s = shell::sprites;
+        const platform::SpriteBlock* penalty[] = {&s.tilePenaltyA, &s.tilePenaltyB,
+                                                  &s.tilePenaltyA, &s.tilePenaltyC};
+        for (int blink = 1; blink <= 4; ++blink) {
+            for (int pass = 0; pass < 199; ++pass) play::playPass();
+            EXPECT_EQ(play.whirlBlinkCount, 199);
+            play::playPass();
+            SCOPED_TRACE("blink " + std::to_string(blink));
+            EXPECT_EQ(play.whirlBlinkCount, 0);
+            const bool frameA = blink % 2 == 1;
+            EXPECT_EQ(platform::screen().palette[13], frameA ? 1 : 9);
+            EXPECT_TRUE(cellShows(7, 6, frameA ? s.tileWhirlpoolA : s.tileWhirlpoolB));
+            EXPECT_TRUE(cellShows(2, 7, *penalty[blink - 1]));
+        }
+        EXPECT_EQ(game.penaltyFrame, 0);
+    });
+}
+}  // namespace
