@@ -11,7 +11,7 @@ build=$(cd "${1:-$here/build-fuzz}" && pwd)
 runner=$(realpath "${2:-$build/kelpar-headless}")
 corpus=$build/corpus
 rm -rf "$corpus"
-mkdir -p "$corpus"/{script,picture,font,scores}
+mkdir -p "$corpus"/{script,picture,font,scores,game}
 
 # Seeds: a short script, the real data files (and the head of a picture, so
 # that most inputs are small), and the score file a first start writes.
@@ -26,6 +26,9 @@ cp "$build"/KELPAR.OV? "$build/KELPAR.JFT" "$seeddir/"
 printf 'at 0.5 close\n' >"$seeddir/s.txt"
 (cd "$seeddir" && "$runner" --script s.txt >/dev/null)
 cp "$seeddir/KELPAR.SCR" "$corpus/scores/default"
+# A game seed: past the facts, a few clicks on the board, then waiting.
+printf '\x00\x96\x05\x00\x10\x00\x0a\x00\x10\x01\x0b\x00\x10\x02\x0c\x00\xff\x07\x00\x00' \
+  >"$corpus/game/seed"
 
 run() {
   local name=$1 runs=$2
@@ -40,4 +43,5 @@ run script 20000
 run picture 3000 -max_len=65536
 run font 20000 -max_len=8192
 run scores 20000 -max_len=4096
+run game 300 -max_len=512
 echo "fuzz: no findings"
