@@ -77,7 +77,10 @@ void BM_PlayPassWithAStep(benchmark::State& state) {
         play.boatCol = 2;
         board::board[3][3] = board::Crossing;
         play.whirlBlinkCount = 0;
-        play.tickTime = "00:00:00";   // a tick is due
+        // A tick is due: tickTime one second before now in its ones digit.
+        play.tickTime = platform::timeOfDay();
+        char& ones = play.tickTime.back();
+        ones = ones == '0' ? '9' : char(ones - 1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(play::playPass());
     }
