@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Whole-process CPU share of the desktop game while it waits for a key.
+# Whole-process CPU share of the desktop game while it waits or plays.
 #
 # Runs the Release game (build/kelpar, or the path given) on a virtual X
 # display in a temporary folder: with SCREEN=board (the default) the data
-# files are copied there and the game waits on the first level's board;
-# with SCREEN=missing the folder is empty and it waits on the
-# missing-files screen.  Reads the process's CPU time from
+# files are copied there and the game waits on its first screen (the
+# directions of a first run, over the first board); with SCREEN=play a
+# score file is there too, the boat fact is clicked away and the first
+# level is played (the countdown, then the boat sailing); with
+# SCREEN=missing the folder is empty and it waits on the missing-files
+# screen.  Reads the process's CPU time from
 # /proc/PID/stat before and after MEASURE_SECONDS (default 10) and prints it
 # as a percentage of one core, then ends the game with a key press.
 #
@@ -63,9 +66,15 @@ export DISPLAY=":$display"
 # The game looks for its data beside the executable too: run a copy, with
 # the data beside it or none.
 cp "$game" "$work/kelpar"
-if [[ "$screen" == board ]]; then
-    data=$(dirname "$game")
+data=$(dirname "$game")
+if [[ "$screen" == board || "$screen" == play ]]; then
     cp "$data"/KELPAR.OV? "$data/KELPAR.JFT" "$work/"
+fi
+if [[ "$screen" == play ]]; then
+    # A start that is not the first: the score file exists.
+    printf 'at 0.5 close\n' >"$work/close.txt"
+    (cd "$work" && "$data/kelpar-headless" --script close.txt >/dev/null)
+    rm -f "$work/close.txt"
 fi
 (cd "$work" && exec ./kelpar) >"$work/game.log" 2>&1 &
 game_pid=$!
@@ -74,6 +83,17 @@ if ! kill -0 "$game_pid" 2>/dev/null; then
     echo "cpu_idle: the game ended early:" >&2
     cat "$work/game.log" >&2
     exit 1
+fi
+
+if [[ "$screen" == play ]]; then
+    # The boat fact waits for a click; then the level starts.
+    if ! command -v xdotool >/dev/null; then
+        echo "cpu_idle: SCREEN=play needs xdotool" >&2
+        exit 1
+    fi
+    window=$(xdotool search --sync --name KELPAR | head -n 1)
+    xdotool mousemove --window "$window" 300 300 click 1
+    sleep 2
 fi
 
 # utime + stime of the whole process (all threads), fields 14 and 15; the
@@ -96,7 +116,7 @@ peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" \
     -v screen="$screen" 'BEGIN {
     wall = ns / 1e9
-    printf "cpu_idle: %.2f %% of one core over %.1f s waiting for a key on the %s screen (whole process)\n", 100 * t / hz / wall, wall, screen
+    printf "cpu_idle: %.2f %% of one core over %.1f s on the %s screen (whole process)\n", 100 * t / hz / wall, wall, screen
     printf "cpu_idle: peak resident memory %.1f MiB\n", kib / 1024
 }'
 

@@ -21,8 +21,8 @@ double now() { return double(platform::backend().nowMicros()) / 1e6; }
 
 // The centre of a cell on the screen.
 std::string cellClick(double at, int col, int row, const char* button = "") {
-    return "at " + std::to_string(at) + " click " + std::to_string(board::colX[1] + 41 * (col - 1) + 20) +
-           " " + std::to_string(board::rowY[1] + 31 * (row - 1) + 15) + " " + button + "\n";
+    return "at " + std::to_string(at) + " click " + std::to_string(235 + 41 * (col - 1) + 20) +
+           " " + std::to_string(25 + 31 * (row - 1) + 15) + " " + button + "\n";
 }
 
 struct Elapsed {
@@ -202,4 +202,39 @@ TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
         EXPECT_EQ(game.penaltyFrame, 0);
     });
 }
+// Other boats can be turned in the level's first countdown; when it
+// completes they become plain tiles, which later turn like any other.
+TEST_F(PlayLoop, OtherBoatsTurnInTheFirstCountdownThenBecomeTiles) {
+    std::vector<int> headings;
+    int codeAfter = 0;
+    auto result = runPlay(cellClick(1, 2, 6) + cellClick(1.2, 2, 6) + cellClick(1.4, 7, 2), [&] {
+        layBoard(board::Crossing, 4, 4, 1);
+        game.otherBoats = 2;
+        const int cells[3][3] = {{0, 0, 0}, {2, 6, 3}, {7, 2, 4}};
+        for (int k = 1; k <= 2; ++k) {
+            play.otherBoatCol[size_t(k)] = cells[k][0];
+            play.otherBoatRow[size_t(k)] = cells[k][1];
+            play.otherBoatDir[size_t(k)] = cells[k][2];
+            cell(cells[k][0], cells[k][1]) = board::OtherBoat;
+            board::drawCell(cells[k][0], cells[k][1], board::boatSprite(cells[k][2]));
+        }
+        passUntil([] { return now() >= 1.5; });
+        headings = {play.otherBoatDir[1], play.otherBoatDir[2]};
+        EXPECT_TRUE(cellShows(2, 6, board::boatSprite(1)));
+        EXPECT_TRUE(cellShows(7, 2, board::boatSprite(1)));
+        EXPECT_EQ(cell(2, 6), board::OtherBoat);
+        passUntil([] { return play.boatMoving == 1; });
+        EXPECT_EQ(game.otherBoats, 0);
+        for (const auto& [c, r] : {std::pair{2, 6}, std::pair{7, 2}}) {
+            EXPECT_GE(cell(c, r), 1);
+            EXPECT_LE(cell(c, r), 6);
+            EXPECT_TRUE(cellShows(c, r, board::tileSprite(cell(c, r))));
+        }
+        codeAfter = cell(2, 6);
+    });
+    EXPECT_FALSE(result.limitReached);
+    EXPECT_EQ(headings, (std::vector<int>{1, 1}));   // 3 -> 4 -> 1 and 4 -> 1
+    EXPECT_NE(codeAfter, 0);
+}
+
 }  // namespace
