@@ -67,7 +67,10 @@ protected:
 // On a first run the directions come first (Esc leaves them), then the boat
 // fact (a click ends it), then the level waits for a key.
 const std::string throughTheFacts = "at 3 key 27 1\nat 4 click 300 200\n";
-const std::string toTheEnd = throughTheFacts + "at 6 key 13 28\n";
+// Esc and Y during the first countdown end the program.
+const std::string toTheEnd = throughTheFacts + "at 6 key 27 1\nat 6.5 key 121 21\n";
+// The window closed in the first countdown: the board stays as it is.
+const std::string toTheCountdown = throughTheFacts + "at 6 close\n";
 
 // True when the shot's pixel has this EGA colour.
 bool isColour(const Image& shot, int x, int y, int egaColour) {
@@ -82,7 +85,7 @@ TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
         "at 1.5 shot title.png\n" + throughTheFacts +
         "at 5 shot board.png\n"
         "at 5 dump board.raw\n"
-        "at 6 key 13 28\n");
+        "at 5 close\n");
     EXPECT_FALSE(result.limitReached);
     EXPECT_EQ(result.status, 0);
 
@@ -134,7 +137,7 @@ TEST_F(FirstLevel, TitleShowsPresentsOverABlackCornerThenTheBoardIsShown) {
 }
 
 TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
-    runGame(toTheEnd);
+    runGame(toTheCountdown);
     std::map<int, int> counts;
     std::set<int> rockCols, rockRows;
     for (int c = 1; c <= 9; ++c)
@@ -158,14 +161,13 @@ TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
     EXPECT_EQ(game.endSquareState, 0);
     EXPECT_EQ(game.penaltyAnimating, 0);
 
-    // The boat inside the outer ring, on a straight along its heading; the
-    // whirlpool never in its row or column.
+    // The boat inside the outer ring, its cell holding its heading while the
+    // countdown runs; the whirlpool never in its row or column.
     EXPECT_GE(play.boatCol, 2);
     EXPECT_LE(play.boatCol, 8);
     EXPECT_GE(play.boatRow, 2);
     EXPECT_LE(play.boatRow, 7);
-    EXPECT_EQ(board::board[play.boatCol][play.boatRow],
-              play.boatDir % 2 == 1 ? board::StraightVertical : board::StraightHorizontal);
+    EXPECT_EQ(board::board[play.boatCol][play.boatRow], play.boatDir);
     EXPECT_EQ(board::board[play.whirlCol][play.whirlRow], board::Whirlpool);
     EXPECT_NE(play.whirlCol, play.boatCol);
     EXPECT_NE(play.whirlRow, play.boatRow);
@@ -186,13 +188,14 @@ TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
 
 TEST_F(FirstLevel, TheSameScriptGivesTheSameBoardAndAnotherClockAnother) {
     auto boardAfter = [&](const std::string& text) {
+        fs::remove(scores::ScoreFileName);   // each a first run
         runGame(text);
         return std::make_pair(board::board, std::vector<uint8_t>(platform::pagePixels(0),
                                                                  platform::pagePixels(0) + 640 * 350));
     };
-    auto first = boardAfter(toTheEnd);
-    auto again = boardAfter(toTheEnd);
-    auto other = boardAfter("clock 15:42:07.31\n" + toTheEnd);
+    auto first = boardAfter(toTheCountdown);
+    auto again = boardAfter(toTheCountdown);
+    auto other = boardAfter("clock 15:42:07.31\n" + toTheCountdown);
     EXPECT_EQ(first.first, again.first);
     EXPECT_EQ(first.second, again.second);
     EXPECT_NE(first.first, other.first);
@@ -290,7 +293,7 @@ TEST_F(FirstLevel, AFirstRunShowsTheDirectionsBeforeTheFactsAndLaterRunsOnlyTheF
                                     raw.begin() + long(n + 1) * 640 * 350);
     };
     runGame("at 2.5 dump viewer.raw\nat 3 key 27 1\nat 3.5 dump facts.raw\n"
-            "at 4 click 300 200\nat 5 dump after.raw\nat 6 key 13 28\n");
+            "at 4 click 300 200\nat 4.1 dump after.raw\nat 6 key 27 1\nat 6.5 key 121 21\n");
     viewer = pageOf("viewer.raw", 0);
     EXPECT_EQ(cellRowText(viewer, 2, 5, 24), " KELPAR GAME DIRECTIONS ");
     facts = pageOf("facts.raw", 0);
@@ -301,7 +304,8 @@ TEST_F(FirstLevel, AFirstRunShowsTheDirectionsBeforeTheFactsAndLaterRunsOnlyTheF
     EXPECT_EQ(pageOf("facts.raw", 1), after);
 
     // The score file is there now: the next run goes straight to the facts.
-    runGame("at 2.5 dump facts2.raw\nat 3 click 300 200\nat 4 dump after2.raw\nat 5 key 13 28\n");
+    runGame("at 2.5 dump facts2.raw\nat 3 click 300 200\nat 3.1 dump after2.raw\nat 5 key 27 1\n"
+            "at 5.5 key 121 21\n");
     EXPECT_EQ(cellRowText(pageOf("facts2.raw", 0), 6, 33, 12), " BOAT FACTS ");
     EXPECT_EQ(pageOf("facts2.raw", 1), pageOf("after2.raw", 0));
 }

@@ -84,9 +84,10 @@ TEST(StartUp, EntersGraphicsModeWithAllFilesAndLeavesThroughTheNormalExit) {
                                            "at 0.5 dump graphics.raw\n"
                                            "at 3 key 27 1\n"
                                            "at 4 key 32 57\n"
-                                           "at 5 key 32 57\n");
+                                           "at 7 key 27 1\n"
+                                           "at 7.5 key 121 21\n");
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.output, "ended 5.00\n");
+    EXPECT_EQ(result.output, "ended 7.50\n");
     Image shot;
     ASSERT_TRUE(testsupport::readPng(dir + "/graphics.png", shot));
     EXPECT_FALSE(showsText(shot, 10, 10, "KELPAR NEEDS A MOUSE AND THESE FILES"));
