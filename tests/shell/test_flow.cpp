@@ -264,6 +264,7 @@ TEST_F(FirstLevel, ScoreFileIsMadeOnTheFirstRunAndLeftAloneAfterwards) {
 // The characters that the cells from (row, column) of a page show, each
 // in two colours of its own; '?' for a cell that shows none.
 std::string cellRowText(const std::vector<uint8_t>& page, int row, int column, size_t length) {
+    if (page.size() < size_t(640) * 350) return "";
     auto shows = [&](int code, int x0, int y0) {
         int colour[2] = {-1, -1};   // paper, ink
         for (int r = 0; r < platform::CharHeight; ++r)
@@ -289,6 +290,7 @@ TEST_F(FirstLevel, AFirstRunShowsTheDirectionsBeforeTheFactsAndLaterRunsOnlyTheF
     std::vector<uint8_t> viewer, viewerSaved, facts, factsSaved, after;
     auto pageOf = [](const std::string& dump, int n) {
         std::string raw = testsupport::readFile(dump);
+        if (raw.size() < 2u * 640 * 350) return std::vector<uint8_t>{};
         return std::vector<uint8_t>(raw.begin() + long(n) * 640 * 350,
                                     raw.begin() + long(n + 1) * 640 * 350);
     };
