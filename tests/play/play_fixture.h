@@ -67,6 +67,11 @@ class PlayMachine : public boardtest::BoardMachine {
 protected:
     void SetUp() override {
         BoardMachine::SetUp();
+        resetState();
+    }
+
+    // Fresh game, play and run state on the machine as it stands.
+    void resetState() {
         shell::game = shell::GameState{};
         shell::play = shell::PlayState{};
         shell::run = shell::RunState{};
