@@ -1,9 +1,354 @@
 #include "play/boat.h"
 
+#include <array>
+
+#include "board/board.h"
+#include "board/status_panel.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "play/hazards.h"
+#include "play/level_clock.h"
+#include "play/message_strip.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+
 namespace play {
 
-// Not written yet.
-void moveBoat() {}
-void applyTileEffect(int, StepVariant) {}
+using shell::game;
+using shell::play;
+using shell::run;
+using shell::sprites;
+
+namespace {
+
+constexpr int MeterSegments = 20;
+
+// How a cell takes a boat that enters it.
+enum class Entry { None, Turn, Straight };
+
+// A bend turns the boat: entered in heading h with code `code`, it leaves in `heading`.
+struct Bend {
+    int code, heading;
+};
+// Indexed by heading 1..4 (element 0 unused).
+constexpr std::array<std::array<Bend, 2>, 5> bends = {{
+    {{{0, 0}, {0, 0}}},
+    {{{board::BendLeftBottom, 4}, {board::BendBottomRight, 2}}},   // up
+    {{{board::BendLeftTop, 1}, {board::BendLeftBottom, 3}}},       // right
+    {{{board::BendLeftTop, 4}, {board::BendTopRight, 2}}},         // down
+    {{{board::BendTopRight, 1}, {board::BendBottomRight, 3}}},     // left
+}};
+
+// The codes that stop a boat about to cross the edge in heading h: the
+// cell on the far side has no channel on the side it would enter by.
+constexpr std::array<std::array<int, 6>, 5> stopping = {{
+    {{0, 0, 0, 0, 0, 0}},
+    {{0, 1, 3, 6, 9, 10}},
+    {{0, 3, 4, 5, 8, 10}},
+    {{0, 2, 4, 6, 9, 10}},
+    {{0, 1, 2, 5, 8, 10}},
+}};
+
+bool validHeading(int h) { return h >= 1 && h <= 4; }
+
+bool onBoard(int col, int row) {
+    return col >= 1 && col <= board::Columns && row >= 1 && row <= board::Rows;
+}
+
+int& cell(int col, int row) { return board::board[size_t(col)][size_t(row)]; }
+
+// Which way a cell of `code` takes a boat entering it in heading h;
+// newHeading is the heading it leaves in.
+Entry entryFor(int h, int code, int& newHeading) {
+    newHeading = h;
+    if (!validHeading(h)) return Entry::None;
+    for (const Bend& bend : bends[size_t(h)])
+        if (bend.code == code) {
+            newHeading = bend.heading;
+            return Entry::Turn;
+        }
+    const bool vertical = h == 1 || h == 3;
+    switch (code) {
+    case board::StraightVertical:
+    case board::BonusVertical: return vertical ? Entry::Straight : Entry::None;
+    case board::StraightHorizontal:
+    case board::BonusHorizontal: return vertical ? Entry::None : Entry::Straight;
+    case board::Crossing:
+    case board::BigBonus:
+    case board::Penalty:
+    case board::EndSquare:
+    case board::RenewingBonus: return Entry::Straight;
+    default: return Entry::None;
+    }
+}
+
+bool stopsAtEdge(int h, int code) {
+    if (!validHeading(h)) return false;
+    for (int c : stopping[size_t(h)])
+        if (c == code) return true;
+    return false;
+}
+
+// The boat stands on the edge its heading points to.
+bool atEdge(int h) {
+    switch (h) {
+    case 1: return play.boatRow == 1;
+    case 2: return play.boatCol == board::Columns;
+    case 3: return play.boatRow == board::Rows;
+    case 4: return play.boatCol == 1;
+    default: return false;
+    }
+}
+
+void drawAt(int col, int row, const platform::SpriteBlock& sprite) {
+    if (onBoard(col, row)) board::drawCell(col, row, sprite);
+}
+
+void drawBoat(int heading) { drawAt(play.boatCol, play.boatRow, board::boatSprite(heading)); }
+
+void tone(int frequency, double ticks) {
+    if (!run.soundOff) platform::playTone(frequency, ticks);
+}
+
+// Tones from `from` to `to` inclusive in steps of `step` (negative to fall).
+void toneRun(int from, int to, int step, double ticks) {
+    for (int f = from; step > 0 ? f <= to : f >= to; f += step) tone(f, ticks);
+}
+
+void bonusStraightPassed(int code) {
+    if (code != board::BonusVertical && code != board::BonusHorizontal) return;
+    game.bonusPoints += 15;
+    toneRun(300, 500, 20, 0.1);
+}
+
+// The tile that flashes under a sinking boat: codes without a picture of
+// their own show nothing.
+const platform::SpriteBlock* flashSprite(int code) {
+    if ((code >= board::BendLeftTop && code <= board::BonusHorizontal) ||
+        code == board::BigBonus || code == board::Penalty || code == board::RenewingBonus)
+        return &board::tileSprite(code);
+    return nullptr;
+}
+
+// The boat cannot enter the cell ahead: a flash of the tile it stood on
+// (not on the first step since a countdown, nor on the whirlpool), a spin
+// and the sinking frames.  The level is over.
+void sinkBoat(int leftCode) {
+    if (play.doublePoints == 1) clearMessageStrip();
+    platform::putBlock(130, 24, sprites.clockBackground);
+    const bool onWhirlpool = play.boatCol == play.whirlCol && play.boatRow == play.whirlRow;
+    if (play.movedSinceStart == 1 && !onWhirlpool) {
+        const platform::SpriteBlock* tile = flashSprite(leftCode);
+        for (int k = 0; k < 5; ++k) {
+            if (tile) drawAt(play.boatCol, play.boatRow, *tile);
+            tone(100, 0.2);
+            platform::waitTicks(3);
+            drawBoat(play.boatDir);
+            tone(100, 0.2);
+            platform::waitTicks(1);
+        }
+    }
+    for (int k = 0; k < 3; ++k)
+        for (int heading = 1; heading <= 4; ++heading) {
+            drawBoat(heading);
+            tone(100, 0.1);
+            platform::waitTicks(2);
+        }
+    const std::array<std::pair<const platform::SpriteBlock*, int>, 4> frames = {
+        {{&sprites.sinkFrame1, 6}, {&sprites.sinkFrame2, 4}, {&sprites.sinkFrame3, 4},
+         {&sprites.sinkFrame4, 4}}};
+    for (const auto& [frame, wait] : frames) {
+        drawAt(play.boatCol, play.boatRow, *frame);
+        platform::waitTicks(wait);
+    }
+    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
+    platform::waitSeconds(1);
+    game.levelOver = 1;
+}
+
+// A step across the edge the boat stands on, to the cell on the far side.
+// True when the boat entered it.
+bool stepAcrossEdge(int& h) {
+    int col = play.boatCol, row = play.boatRow;
+    switch (h) {
+    case 1: row = board::Rows; break;
+    case 2: col = 1; break;
+    case 3: row = 1; break;
+    default: col = board::Columns; break;
+    }
+    const int targetCode = cell(col, row);
+    if (stopsAtEdge(h, targetCode)) {
+        h = 0;
+        play.movedSinceStart = 0;
+        return false;
+    }
+    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
+    cell(play.boatCol, play.boatRow) = board::Empty;
+    play.boatCol = col;
+    play.boatRow = row;
+    if (play.meterFull == 1) {
+        refillSea();
+        play.whirlBlinkCount = -300;
+    }
+
+    int newHeading = h;
+    switch (entryFor(h, targetCode, newHeading)) {
+    case Entry::Turn:
+        drawBoat(newHeading);
+        play.boatDir = newHeading;
+        play.doublePoints = 0;
+        clearMessageStrip();
+        return true;
+    case Entry::Straight:
+        drawBoat(h);
+        clearMessageStrip();
+        // Across the top the doubled tile bonus is already over; across the
+        // other edges the tile still scores double.
+        if (h == 1) play.doublePoints = 0;
+        applyTileEffect(targetCode, StepVariant::Across);
+        play.doublePoints = 0;
+        bonusStraightPassed(targetCode);
+        return true;
+    case Entry::None:
+        // The whirlpool cannot be entered across an edge: the boat stands,
+        // undrawn, on its cell and sinks there.
+        return false;
+    }
+    return false;
+}
+
+// A step to the cell ahead inside the board.  True when the boat entered
+// it; leftCode is the code of the cell it left.
+bool stepWithin(int h, int& leftCode) {
+    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
+    leftCode = cell(play.boatCol, play.boatRow);
+    cell(play.boatCol, play.boatRow) = board::Empty;
+
+    int col = play.boatCol, row = play.boatRow;
+    switch (h) {
+    case 1: --row; break;
+    case 2: ++col; break;
+    case 3: ++row; break;
+    default: --col; break;
+    }
+    const int targetCode = cell(col, row);
+
+    if (targetCode == board::Whirlpool) {
+        board::drawCell(col, row, sprites.tileWater);
+        play.boatCol = col;
+        play.boatRow = row;
+        swallowBoat();
+        moveWhirlpool();
+        play.boatCol = play.whirlCol;
+        play.boatRow = play.whirlRow;
+        drawBoat(h);
+        // A countdown follows, during which a click on the boat turns it: its
+        // cell holds the heading.
+        cell(play.boatCol, play.boatRow) = h;
+        play.boatDir = h;
+        startCountdown(4);
+        play.movedSinceStart = 0;
+        return true;
+    }
+
+    int newHeading = h;
+    switch (entryFor(h, targetCode, newHeading)) {
+    case Entry::Turn:
+        play.boatCol = col;
+        play.boatRow = row;
+        drawBoat(newHeading);
+        play.boatDir = newHeading;
+        return true;
+    case Entry::Straight:
+        play.boatCol = col;
+        play.boatRow = row;
+        drawBoat(h);
+        applyTileEffect(targetCode, StepVariant::Within);
+        bonusStraightPassed(targetCode);
+        return true;
+    case Entry::None: return false;
+    }
+    return false;
+}
+
+void advanceMeter() {
+    ++play.meterCount;
+    play.movedSinceStart = 1;
+    if (play.meterCount == MeterSegments) {
+        play.meterFull = 1;
+        platform::putBlock(313, 284, sprites.meterFullBar);
+        toneRun(500, 600, 5, 0.2);
+    }
+    // Steps beyond the twentieth, while the refill waits, draw nothing.
+    if (play.meterCount > 0 && play.meterCount <= MeterSegments)
+        platform::putBlock(board::meterX[size_t(play.meterCount)], 285, sprites.meterSegment);
+}
+
+}  // namespace
+
+void moveBoat() {
+    int h = play.boatDir;
+    bool moved = false, wrapped = false;
+    int leftCode = board::Empty;
+    platform::hideMouse();
+
+    // A boat off the board (never in play) has no cell ahead and sinks.
+    const bool boatOnBoard = onBoard(play.boatCol, play.boatRow);
+    if (boatOnBoard && validHeading(h) && atEdge(h)) {
+        moved = stepAcrossEdge(h);
+        wrapped = true;
+    }
+    if (wrapped) {
+        platform::waitTicks(2);
+        play.tickTime = platform::timeOfDay();
+        play.whirlBlinkCount = -300;
+    } else if (boatOnBoard && validHeading(h)) {
+        moved = stepWithin(h, leftCode);
+    }
+
+    // The renewing tiles come back one step after one of them was passed.
+    if (game.renewState == 2) restoreRenewingTiles();
+    if (game.renewState == 1) game.renewState = 2;
+
+    if (!moved) sinkBoat(leftCode);
+    if (moved) {
+        board::scoreStep();
+        redrawWhirlpool();
+        advanceMeter();
+    }
+
+    tone(200, 0.5);
+    if (wrapped) play.tickTime = platform::timeOfDay();
+    platform::showMouse();
+}
+
+void applyTileEffect(int code, StepVariant variant) {
+    switch (code) {
+    case board::BigBonus:
+        game.bonusPoints += play.doublePoints == 1 ? 100 : 50;
+        if (variant == StepVariant::Within) game.penaltyAnimating = 0;
+        toneRun(300, 800, 25, 0.1);
+        break;
+    case board::Penalty:
+        game.score -= 100;
+        game.penaltyAnimating = 0;
+        toneRun(700, 310, -15, 0.1);
+        break;
+    case board::EndSquare:
+        game.endSquareState = 2;
+        game.bonusPoints += 50;
+        toneRun(800, 200, -10, 0.1);
+        break;
+    case board::RenewingBonus:
+        game.renewState = 1;
+        game.bonusPoints += play.doublePoints == 1 ? 30 : 15;
+        toneRun(500, 695, 15, 0.1);
+        break;
+    default: break;
+    }
+}
 
 }  // namespace play

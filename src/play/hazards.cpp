@@ -1,14 +1,198 @@
 #include "play/hazards.h"
 
+#include <algorithm>
+#include <array>
+
+#include "board/board.h"
+#include "board/random.h"
+#include "board/status_panel.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "play/level_clock.h"
+#include "play/message_strip.h"
+#include "play/whirlpool.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+
 namespace play {
 
-// Not written yet.
-void swallowBoat() {}
-void moveWhirlpool() {}
-void redrawWhirlpool() {}
-void showDoublePoints() {}
-void refillSea() {}
-void replaceOtherBoats() {}
-void restoreRenewingTiles() {}
+using shell::game;
+using shell::play;
+using shell::run;
+using shell::sprites;
+
+namespace {
+
+bool onBoard(int col, int row) {
+    return col >= 1 && col <= board::Columns && row >= 1 && row <= board::Rows;
+}
+
+void setCell(int col, int row, int code, const platform::SpriteBlock& sprite) {
+    if (!onBoard(col, row)) return;
+    board::drawCell(col, row, sprite);
+    board::board[size_t(col)][size_t(row)] = code;
+}
+
+void tone(int frequency, double ticks) {
+    if (!run.soundOff) platform::playTone(frequency, ticks);
+}
+
+// A tile 1..7 for a refilled cell; a crossing survives one draw in three.
+int drawRefillTile() {
+    int t = 1 + board::drawFrom(7, true);
+    while (t == board::Crossing) {
+        if (1 + board::drawFrom(3, false) == 1) break;
+        t = 1 + board::drawFrom(7, true);
+    }
+    return t;
+}
+
+}  // namespace
+
+void swallowBoat() {
+    if (play.doublePoints == 1) {
+        clearMessageStrip();
+        play.doublePoints = 0;
+    }
+    showMessage(" WHIRLPOOL !");
+    if (game.renewState == 2) restoreRenewingTiles();
+
+    const int col = play.boatCol, row = play.boatRow;
+    const std::array<const platform::SpriteBlock*, 4> spinning = {
+        &sprites.spinFrame1, &sprites.spinFrame2, &sprites.spinFrame3, &sprites.spinFrame4};
+    for (int round = 0; round < 2; ++round)
+        for (const platform::SpriteBlock* frame : spinning) {
+            if (onBoard(col, row)) board::drawCell(col, row, *frame);
+            platform::waitTicks(2);
+            tone(200, 0.2);
+        }
+    // The whirlpool closes over the boat and leaves open water.
+    const std::array<const platform::SpriteBlock*, 6> closing = {
+        &sprites.spinFrame5, &sprites.spinFrame6,     &sprites.spinFrame7,
+        &sprites.spinFrame8, &sprites.tileWhirlpoolA, &sprites.tileWater};
+    for (const platform::SpriteBlock* frame : closing) {
+        if (onBoard(col, row)) board::drawCell(col, row, *frame);
+        if (frame == &sprites.tileWater) tone(300, 0.4);
+        platform::waitTicks(2);
+        tone(100, 0.3);
+        if (onBoard(col, row)) board::board[size_t(col)][size_t(row)] = board::Empty;
+    }
+}
+
+void moveWhirlpool() {
+    clearMessageStrip();
+    // The boat stands on the old whirlpool cell, so keeping off its row and
+    // column keeps the new one off the boat's as well.
+    int col = 0, row = 0;
+    const bool found = findCell(
+        [](int& c, int& r) {
+            r = 2 + board::drawFrom(6, true);
+            c = 2 + board::drawFrom(7, true);
+        },
+        [](int c, int r) {
+            return c != play.whirlCol && r != play.whirlRow &&
+                   board::board[size_t(c)][size_t(r)] < board::Crossing;
+        },
+        {2, 8, 2, 7}, col, row);
+    // With no such cell the whirlpool stays where it is, under the boat.
+    if (found) {
+        play.whirlCol = col;
+        play.whirlRow = row;
+        const std::array<const platform::SpriteBlock*, 9> appearing = {
+            &sprites.tileWhirlpoolA, &sprites.spinFrame8, &sprites.spinFrame7,
+            &sprites.spinFrame6,     &sprites.spinFrame5, &sprites.spinFrame4,
+            &sprites.spinFrame3,     &sprites.spinFrame2, &sprites.spinFrame1};
+        for (int k = 1; k <= 9; ++k) {
+            board::drawCell(col, row, *appearing[size_t(k - 1)]);
+            tone(75 * k, 0.1);
+            platform::waitTicks(2);
+        }
+    }
+    setCell(play.whirlCol, play.whirlRow, board::Whirlpool, sprites.tileWhirlpoolA);
+    play.whirlRedraw = 1;
+    play.tickTime = platform::timeOfDay();
+    play.movedSinceStart = 0;
+}
+
+void redrawWhirlpool() {
+    if (play.whirlCol == play.boatCol && play.whirlRow == play.boatRow) return;
+    if (play.whirlRedraw == 0) return;
+    play.whirlRedraw = 0;
+    play.whirlPhase = 1 + board::drawFrom(2, false);
+    if (!onBoard(play.whirlCol, play.whirlRow)) return;
+    if (play.whirlPhase == 1) {
+        board::drawCell(play.whirlCol, play.whirlRow, sprites.tileWhirlpoolA);
+    } else {
+        play.whirlPhase = 0;
+        board::drawCell(play.whirlCol, play.whirlRow, sprites.tileWhirlpoolB);
+    }
+    play.whirlBlinkCount = 0;
+}
+
+void showDoublePoints() {
+    platform::hideMouse();
+    showMessage("DOUBLE POINTS !");
+    platform::showMouse();
+}
+
+void refillSea() {
+    play.doublePoints = 0;
+
+    // A rock on open water, away from the whirlpool and from the row the
+    // boat is entering, so the refill never blocks the boat's next cell.
+    int col = 0, row = 0;
+    const bool found = findCell(
+        [](int& c, int& r) {
+            c = 1 + board::drawFrom(9, true);
+            r = 1 + board::drawFrom(8, false);
+        },
+        [](int c, int r) {
+            return !(c == play.whirlCol && r == play.whirlRow) &&
+                   board::board[size_t(c)][size_t(r)] == board::Empty && r != play.boatRow;
+        },
+        {1, board::Columns, 1, board::Rows}, col, row);
+    if (found) setCell(col, row, board::Rock, sprites.tileRock);
+
+    for (int c = 1; c <= board::Columns; ++c)
+        for (int r = 1; r <= board::Rows; ++r) {
+            if (board::board[size_t(c)][size_t(r)] != board::Empty) continue;
+            const int t = drawRefillTile();
+            setCell(c, r, t, board::tileSprite(t));
+            tone(75, 0.1);
+        }
+
+    play.meterCount = 0;
+    platform::putBlock(227, 284, sprites.meterEmptyBar);
+    play.meterFull = 0;
+
+    game.bonusPoints += 25;
+    board::scoreStep();
+
+    startCountdown(6);
+    play.movedSinceStart = 0;
+}
+
+void replaceOtherBoats() {
+    platform::hideMouse();
+    const int count = std::clamp(game.otherBoats, 0, int(play.otherBoatCol.size()) - 1);
+    for (int k = 1; k <= count; ++k) {
+        const int t = 1 + board::drawFrom(6, true);
+        setCell(play.otherBoatCol[size_t(k)], play.otherBoatRow[size_t(k)], t,
+                board::tileSprite(t));
+    }
+    game.otherBoats = 0;
+    platform::showMouse();
+}
+
+void restoreRenewingTiles() {
+    const int count = std::clamp(play.renewCount, 0, int(play.renewCol.size()) - 1);
+    for (int k = 1; k <= count; ++k)
+        setCell(play.renewCol[size_t(k)], play.renewRow[size_t(k)], board::RenewingBonus,
+                sprites.tileRenewingBonus);
+    game.renewState = 0;
+}
 
 }  // namespace play

@@ -11,32 +11,46 @@ using shell::play;
 
 namespace {
 
-// The draws of one placement run while the clock stands still, so they go
-// round in a cycle of at most 128 tries.  After this many tries the cycle
-// holds no admissible cell and the draws would never find one.
+// The draws of one placement run while the clock stands still: a reseed
+// then sets the same high bits every time and only the generator's low byte
+// goes on, so the draws go round in a cycle of at most 256 steps of the
+// generator.  After this many tries the cycle holds no admissible cell and
+// the draws would never find one.
 constexpr int PlacementTries = 4096;
 
-bool admissible(int col, int row) {
-    return row != play.boatRow && row != play.whirlRow && col != play.boatCol &&
-           col != play.whirlCol && board::board[size_t(col)][size_t(row)] < 7;
-}
-
 }  // namespace
+
+bool findCell(const std::function<void(int& col, int& row)>& draw,
+              const std::function<bool(int col, int row)>& admissible, const CellRange& range,
+              int& col, int& row) {
+    for (int tries = 0; tries < PlacementTries; ++tries) {
+        draw(col, row);
+        if (admissible(col, row)) return true;
+    }
+    for (int c = range.colFrom; c <= range.colTo; ++c)
+        for (int r = range.rowFrom; r <= range.rowTo; ++r)
+            if (admissible(c, r)) {
+                col = c;
+                row = r;
+                return true;
+            }
+    return false;
+}
 
 // The whirlpool goes on open water or a plain tile 1..6 inside the outer
 // ring, never in the boat's row or column nor in those of the last one.
 void placeWhirlpool() {
     int col = 0, row = 0;
-    bool found = false;
-    for (int tries = 0; tries < PlacementTries && !found; ++tries) {
-        row = 2 + board::drawFrom(6, true);
-        col = 2 + board::drawFrom(7, true);
-        found = admissible(col, row);
-    }
-    // The draws went round without a hit: take the first admissible cell.
-    for (int c = 2; c <= 8 && !found; ++c)
-        for (int r = 2; r <= 7 && !found; ++r)
-            if (admissible(c, r)) col = c, row = r, found = true;
+    const bool found = findCell(
+        [](int& c, int& r) {
+            r = 2 + board::drawFrom(6, true);
+            c = 2 + board::drawFrom(7, true);
+        },
+        [](int c, int r) {
+            return r != play.boatRow && r != play.whirlRow && c != play.boatCol &&
+                   c != play.whirlCol && board::board[size_t(c)][size_t(r)] < 7;
+        },
+        {2, 8, 2, 7}, col, row);
     // A board with no such cell at all (it cannot be dealt, but the level
     // must have its whirlpool): any cell off the boat's row and column.
     if (!found) {

@@ -1,0 +1,135 @@
+// The headless machine with the synthetic sprite sheet, the game's font for
+// the panel and the message strip, and fresh game and play state; helpers
+// to read back what a step drew and which tones it played, and when.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "board/board.h"
+#include "board/board_fixture.h"
+#include "platform/clock.h"
+#include "platform/screen.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+#include "toolkit/font_file.h"
+
+namespace playtest {
+
+// A tone as the step asked for it, and the clock tick it started in,
+// counted from the tick the step began in.
+struct Tone {
+    int frequency;
+    double ticks;
+    int64_t tick = 0;
+    bool operator==(const Tone& o) const {
+        return frequency == o.frequency && ticks == o.ticks && tick == o.tick;
+    }
+};
+inline std::ostream& operator<<(std::ostream& out, const Tone& t) {
+    return out << "{" << t.frequency << " Hz, " << t.ticks << " ticks, at tick " << t.tick << "}";
+}
+
+// Tones from..to in steps of `step`, each `ticks` long, back to back.
+inline std::vector<Tone> toneRun(int from, int to, int step, double ticks, int64_t tick = 0) {
+    std::vector<Tone> run;
+    for (int f = from; step > 0 ? f <= to : f >= to; f += step) run.push_back({f, ticks, tick});
+    return run;
+}
+inline void append(std::vector<Tone>& to, const std::vector<Tone>& more) {
+    to.insert(to.end(), more.begin(), more.end());
+}
+
+inline int sprite(const platform::SpriteBlock& block) { return boardtest::spriteIndex(block); }
+
+// "" when the block at (x, y) shows the synthetic block of `block`.
+inline std::string blockShows(int x, int y, const platform::SpriteBlock& block) {
+    const int index = sprite(block);
+    const uint8_t* page = platform::pagePixels(0);
+    for (int dy = 0; dy < 31; ++dy)
+        for (int dx = 0; dx < boardtest::spriteWidth(index); ++dx)
+            if (page[(y + dy) * platform::ScreenWidth + x + dx] !=
+                boardtest::syntheticPixel(index, dx, dy))
+                return std::string("(") + std::to_string(x) + "," + std::to_string(y) +
+                       ") does not show " + shell::spriteRects[size_t(index)].name;
+    return "";
+}
+
+inline std::string cellShows(int col, int row, const platform::SpriteBlock& block) {
+    return boardtest::cellShows(col, row, sprite(block));
+}
+
+class PlayMachine : public boardtest::BoardMachine {
+protected:
+    void SetUp() override {
+        BoardMachine::SetUp();
+        resetState();
+    }
+
+    // Fresh game, play and run state on the machine as it stands.
+    void resetState() {
+        shell::game = shell::GameState{};
+        shell::play = shell::PlayState{};
+        shell::run = shell::RunState{};
+        platform::makeColourPair(0, 0, shell::run.colourPair0);
+        platform::makeColourPair(14, 14, shell::run.colourPair14);
+        toolkit::loadFont(shell::run.fontStore, "KELPAR", shell::run.fontId,
+                          shell::run.fontStatus);
+        ASSERT_EQ(shell::run.fontStatus, 0) << "KELPAR.JFT in the build folder";
+        // The whirlpool out of the way unless a test puts it somewhere.
+        shell::play.whirlCol = shell::play.whirlRow = 0;
+        mark();
+    }
+
+    // Every cell of the board proper holds `code`.
+    static void fill(int code) {
+        for (int c = 1; c <= board::Columns; ++c)
+            for (int r = 1; r <= board::Rows; ++r) board::board[c][r] = code;
+    }
+    static void putBoat(int col, int row, int heading) {
+        shell::play.boatCol = col;
+        shell::play.boatRow = row;
+        shell::play.boatDir = heading;
+    }
+
+    // From here on the tones and ticks are counted.
+    void mark() {
+        toneMark = machine->tones().size();
+        tickMark = platform::tickCount();
+    }
+    std::vector<Tone> tonesSinceMark() const {
+        std::vector<Tone> out;
+        const auto& log = machine->tones();
+        for (size_t i = toneMark; i < log.size(); ++i)
+            out.push_back({log[i].frequency, log[i].durationTicks,
+                           tickAt(log[i].startMicros) - tickMark});
+        return out;
+    }
+    // The same without the ticks, for sequences that only need their order.
+    std::vector<std::pair<int, double>> tonesPlayed() const {
+        std::vector<std::pair<int, double>> out;
+        for (const Tone& t : tonesSinceMark()) out.push_back({t.frequency, t.ticks});
+        return out;
+    }
+    int64_t ticksSinceMark() const { return platform::tickCount() - tickMark; }
+
+    static int64_t tickAt(int64_t micros) {
+        // The clock's own rule: floor(micros x 1193182 / (65536 x 10^6)).
+        return micros * 1193182 / (int64_t(65536) * 1000000);
+    }
+
+    size_t toneMark = 0;
+    int64_t tickMark = 0;
+};
+
+inline std::vector<std::pair<int, double>> plain(const std::vector<Tone>& tones) {
+    std::vector<std::pair<int, double>> out;
+    for (const Tone& t : tones) out.push_back({t.frequency, t.ticks});
+    return out;
+}
+
+}  // namespace playtest

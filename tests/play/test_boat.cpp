@@ -1,0 +1,618 @@
+// One step of the boat: where it goes, what it leaves behind, what it
+// scores and how it sounds, and how it sinks.
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "board/board.h"
+#include "play/boat.h"
+#include "play/play_fixture.h"
+#include "shell/game_state.h"
+#include "shell/run_state.h"
+#include "shell/sprite_sheet.h"
+
+using namespace playtest;
+using shell::game;
+using shell::sprites;
+
+namespace {
+
+class Boat : public PlayMachine {
+protected:
+    // A fresh level state with the board all open water, keeping the machine.
+    void reset() {
+        game = shell::GameState{};
+        shell::play = shell::PlayState{};
+        fill(board::Empty);
+        mark();
+    }
+};
+
+// What a cell does with a boat entering it: for each heading, the codes that
+// take it and the heading it leaves in; every other code does not take it.
+const std::map<int, int> takes[5] = {
+    {},
+    {{2, 4}, {4, 2}, {5, 1}, {7, 1}, {8, 1}, {13, 1}, {14, 1}, {15, 1}, {18, 1}},
+    {{1, 1}, {2, 3}, {6, 2}, {7, 2}, {9, 2}, {13, 2}, {14, 2}, {15, 2}, {18, 2}},
+    {{1, 4}, {3, 2}, {5, 3}, {7, 3}, {8, 3}, {13, 3}, {14, 3}, {15, 3}, {18, 3}},
+    {{3, 1}, {4, 3}, {6, 4}, {7, 4}, {9, 4}, {13, 4}, {14, 4}, {15, 4}, {18, 4}},
+};
+// The cell ahead of (5, 4) in each heading.
+const int aheadCol[5] = {0, 5, 6, 5, 4}, aheadRow[5] = {0, 3, 4, 5, 4};
+
+// The sinking as it sounds from tick `at`: the tile flash when the boat had
+// moved, the spin through the four headings, the sinking frames and a
+// second; then the tone that ends every step.
+std::vector<Tone> sinkTones(int64_t at, bool flash) {
+    std::vector<Tone> tones;
+    for (int k = 0; flash && k < 5; ++k) {
+        tones.push_back({100, 0.2, at});
+        tones.push_back({100, 0.2, at + 3});
+        at += 4;
+    }
+    for (int k = 0; k < 12; ++k, at += 2) tones.push_back({100, 0.1, at});
+    at += 6 + 4 + 4 + 4 + 18;
+    tones.push_back({200, 0.5, at});
+    return tones;
+}
+
+TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
+    fill(board::StraightHorizontal);
+    board::board[3][4] = board::Crossing;
+    putBoat(2, 4, 2);
+    play::moveBoat();
+    play::moveBoat();
+
+    EXPECT_EQ(shell::play.boatCol, 4);
+    EXPECT_EQ(shell::play.boatRow, 4);
+    EXPECT_EQ(shell::play.boatDir, 2);
+    EXPECT_EQ(cellShows(4, 4, sprites.boatRight), "");
+    EXPECT_EQ(board::board[4][4], board::StraightHorizontal) << "the tile under the boat stays";
+    // Both cells it left, the crossing too, are open water now.
+    for (int col : {2, 3}) {
+        EXPECT_EQ(board::board[col][4], board::Empty) << col;
+        EXPECT_EQ(cellShows(col, 4, sprites.tileWater), "") << col;
+    }
+    EXPECT_EQ(game.score, 16);
+    EXPECT_EQ(shell::play.meterCount, 2);
+    EXPECT_EQ(shell::play.movedSinceStart, 1);
+    EXPECT_EQ(game.levelOver, 0);
+    EXPECT_EQ(tonesPlayed(), (std::vector<std::pair<int, double>>{{200, 0.5}, {200, 0.5}}));
+    EXPECT_EQ(ticksSinceMark(), 0) << "a step within the board does not wait";
+}
+
+TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
+    for (int h = 1; h <= 4; ++h)
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 100}) {
+            reset();
+            SCOPED_TRACE("heading " + std::to_string(h) + ", code " + std::to_string(code));
+            board::board[5][4] = h;   // the heading the countdown left in the cell
+            board::board[aheadCol[h]][aheadRow[h]] = code;
+            putBoat(5, 4, h);
+            game.score = 200;
+            play::moveBoat();
+
+            EXPECT_EQ(board::board[5][4], board::Empty);
+            const auto it = takes[h].find(code);
+            if (it != takes[h].end()) {
+                EXPECT_EQ(game.levelOver, 0);
+                EXPECT_EQ(shell::play.boatCol, aheadCol[h]);
+                EXPECT_EQ(shell::play.boatRow, aheadRow[h]);
+                EXPECT_EQ(shell::play.boatDir, it->second);
+                EXPECT_EQ(cellShows(shell::play.boatCol, shell::play.boatRow, board::boatSprite(it->second)), "");
+                EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
+                EXPECT_EQ(board::board[aheadCol[h]][aheadRow[h]], code);
+                EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
+                EXPECT_EQ(shell::play.meterCount, 1);
+            } else {
+                EXPECT_EQ(game.levelOver, 1);
+                EXPECT_EQ(shell::play.boatCol, 5);
+                EXPECT_EQ(shell::play.boatRow, 4);
+                EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "") << "sunk";
+                EXPECT_EQ(game.score, 200);
+                EXPECT_EQ(shell::play.meterCount, 0);
+            }
+        }
+}
+
+TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
+    // The boat's edge cell for each heading and the cell on the far side.
+    const int fromCol[5] = {0, 5, 9, 5, 1}, fromRow[5] = {0, 1, 4, 8, 4};
+    const int toCol[5] = {0, 5, 1, 5, 9}, toRow[5] = {0, 8, 4, 1, 4};
+    for (int h = 1; h <= 4; ++h)
+        for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 18}) {
+            reset();
+            SCOPED_TRACE("heading " + std::to_string(h) + ", code " + std::to_string(code));
+            board::board[fromCol[h]][fromRow[h]] = board::Crossing;
+            board::board[toCol[h]][toRow[h]] = code;
+            putBoat(fromCol[h], fromRow[h], h);
+            shell::play.movedSinceStart = 1;
+            shell::play.doublePoints = 1;
+            game.score = 200;
+            shell::run.soundOff = 1;
+            play::moveBoat();
+
+            EXPECT_EQ(shell::play.whirlBlinkCount, -300);
+            EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+            const auto it = takes[h].find(code);
+            if (it != takes[h].end()) {
+                EXPECT_EQ(game.levelOver, 0);
+                EXPECT_EQ(shell::play.boatCol, toCol[h]);
+                EXPECT_EQ(shell::play.boatRow, toRow[h]);
+                EXPECT_EQ(shell::play.boatDir, it->second);
+                EXPECT_EQ(cellShows(toCol[h], toRow[h], board::boatSprite(it->second)), "");
+                EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Empty);
+                EXPECT_EQ(cellShows(fromCol[h], fromRow[h], sprites.tileWater), "");
+                EXPECT_EQ(shell::play.doublePoints, 0) << "a step across an edge ends double points";
+                EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
+                EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
+                EXPECT_EQ(ticksSinceMark(), 2);
+            } else {
+                // Stopped in place: nothing drawn before the sinking, which
+                // shows no tile flash even though the boat had moved.
+                EXPECT_EQ(game.levelOver, 1);
+                EXPECT_EQ(shell::play.boatCol, fromCol[h]);
+                EXPECT_EQ(shell::play.boatRow, fromRow[h]);
+                EXPECT_EQ(shell::play.movedSinceStart, 0);
+                EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Crossing);
+                EXPECT_EQ(board::board[toCol[h]][toRow[h]], code);
+                EXPECT_EQ(game.score, 200);
+                EXPECT_EQ(ticksSinceMark(), 2 + 60);
+            }
+        }
+}
+
+TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
+    for (int movedBefore : {0, 1}) {
+        reset();
+        SCOPED_TRACE("movedSinceStart " + std::to_string(movedBefore));
+        board::board[5][4] = board::StraightHorizontal;
+        board::board[6][4] = board::StraightVertical;
+        putBoat(5, 4, 2);
+        shell::play.movedSinceStart = movedBefore;
+        game.score = 40;
+        platform::drawBox(130, 24, 206, 74, 3, true);
+        play::moveBoat();
+
+        EXPECT_EQ(tonesSinceMark(), sinkTones(0, movedBefore == 1));
+        EXPECT_EQ(ticksSinceMark(), movedBefore ? 80 : 60);
+        EXPECT_EQ(game.levelOver, 1);
+        EXPECT_EQ(game.score, 40) << "a failed step earns nothing";
+        EXPECT_EQ(shell::play.meterCount, 0);
+        EXPECT_EQ(board::board[5][4], board::Empty);
+        EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
+        EXPECT_EQ(blockShows(130, 24, sprites.clockBackground), "") << "the speed button goes";
+    }
+}
+
+TEST_F(Boat, SinkingInDoublePointsWipesTheMessageButKeepsTheMode) {
+    putBoat(5, 4, 1);
+    shell::play.doublePoints = 1;
+    platform::drawBox(350, 2, 400, 40, 3, true);
+    play::moveBoat();
+    EXPECT_EQ(game.levelOver, 1);
+    EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
+    EXPECT_EQ(shell::play.doublePoints, 1);
+}
+
+TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
+    fill(board::BendLeftTop);
+    board::board[4][4] = board::StraightHorizontal;
+    board::board[5][4] = board::Whirlpool;
+    shell::play.whirlCol = 5;
+    shell::play.whirlRow = 4;
+    putBoat(4, 4, 2);
+    shell::play.boatMoving = 1;
+    shell::play.doublePoints = 1;
+    shell::play.movedSinceStart = 1;
+    play::moveBoat();
+
+    const int col = shell::play.whirlCol, row = shell::play.whirlRow;
+    EXPECT_NE(col, 5);
+    EXPECT_NE(row, 4);
+    EXPECT_EQ(shell::play.boatCol, col);
+    EXPECT_EQ(shell::play.boatRow, row);
+    EXPECT_EQ(shell::play.boatDir, 2);
+    EXPECT_EQ(board::board[col][row], 2) << "the cell holds the heading for the countdown";
+    EXPECT_EQ(cellShows(col, row, sprites.boatRight), "");
+    for (int c : {4, 5}) {
+        EXPECT_EQ(board::board[c][4], board::Empty) << c;
+        EXPECT_EQ(cellShows(c, 4, sprites.tileWater), "") << c;
+    }
+    // The countdown starts again with four segments to go.
+    EXPECT_EQ(shell::play.boatMoving, 0);
+    EXPECT_EQ(shell::play.clockSegments, 4);
+    EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
+    EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+    // The whirlpool ends double points; the step scores single.
+    EXPECT_EQ(shell::play.doublePoints, 0);
+    EXPECT_EQ(game.score, 8);
+    EXPECT_EQ(shell::play.meterCount, 1);
+    EXPECT_EQ(shell::play.whirlRedraw, 1) << "the boat still stands on the whirlpool";
+    EXPECT_EQ(game.levelOver, 0);
+    // The successful step counts as a move, so the countdown's reset of the
+    // flag does not last past the step.
+    EXPECT_EQ(shell::play.movedSinceStart, 1);
+    EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "") << "the message is wiped";
+
+    // The spin (eight frames with 200 Hz, six with 100 Hz and 300 Hz before
+    // the last wait), the appearing (75..675 Hz), each 2 ticks apart.
+    std::vector<Tone> expected;
+    int64_t at = 0;
+    for (int k = 0; k < 8; ++k) expected.push_back({200, 0.2, at += 2});
+    for (int k = 0; k < 5; ++k) expected.push_back({100, 0.3, at += 2});
+    expected.push_back({300, 0.4, at});
+    expected.push_back({100, 0.3, at += 2});
+    for (int k = 1; k <= 9; ++k, at += 2) expected.push_back({75 * k, 0.1, at});
+    expected.push_back({200, 0.5, at});
+    EXPECT_EQ(tonesSinceMark(), expected);
+    EXPECT_EQ(ticksSinceMark(), 46);
+}
+
+TEST_F(Boat, WhirlpoolAcrossAnEdgeSinksTheBoatOnIt) {
+    board::board[5][1] = board::StraightVertical;
+    board::board[5][8] = board::Whirlpool;
+    shell::play.whirlCol = 5;
+    shell::play.whirlRow = 8;
+    putBoat(5, 1, 1);
+    shell::play.movedSinceStart = 1;
+    play::moveBoat();
+
+    EXPECT_EQ(game.levelOver, 1);
+    EXPECT_EQ(shell::play.boatCol, 5);
+    EXPECT_EQ(shell::play.boatRow, 8);
+    EXPECT_EQ(board::board[5][1], board::Empty);
+    EXPECT_EQ(cellShows(5, 1, sprites.tileWater), "");
+    EXPECT_EQ(cellShows(5, 8, sprites.tileWater), "") << "it sank on the whirlpool cell";
+    // No tile flash on the whirlpool cell.
+    EXPECT_EQ(tonesSinceMark(), sinkTones(2, false));
+}
+
+TEST_F(Boat, DoublePointsLastThroughStepsWithinTheBoard) {
+    fill(board::StraightHorizontal);
+    board::board[6][4] = board::BigBonus;
+    board::board[7][4] = board::RenewingBonus;
+    putBoat(5, 4, 2);
+    shell::play.doublePoints = 1;
+    game.penaltyAnimating = 1;
+    play::moveBoat();
+    EXPECT_EQ(game.bonusPoints, 100);
+    EXPECT_EQ(game.penaltyAnimating, 0) << "a big bonus within the board stops the penalty tile";
+    play::moveBoat();
+    EXPECT_EQ(game.bonusPoints, 130);
+    play::moveBoat();
+    EXPECT_EQ(shell::play.doublePoints, 1);
+    EXPECT_EQ(game.score, 48);
+}
+
+TEST_F(Boat, DoubledTileBonusAcrossAnEdgeExceptAcrossTheTop) {
+    const int fromCol[5] = {0, 5, 9, 5, 1}, fromRow[5] = {0, 1, 4, 8, 4};
+    const int toCol[5] = {0, 5, 1, 5, 9}, toRow[5] = {0, 8, 4, 1, 4};
+    struct Case {
+        int code, heading;
+        double bonus;
+    } cases[] = {
+        {board::BigBonus, 1, 50},       {board::BigBonus, 2, 100},
+        {board::BigBonus, 3, 100},      {board::BigBonus, 4, 100},
+        {board::RenewingBonus, 1, 15},  {board::RenewingBonus, 3, 30},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SCOPED_TRACE("code " + std::to_string(c.code) + ", heading " + std::to_string(c.heading));
+        board::board[toCol[c.heading]][toRow[c.heading]] = c.code;
+        putBoat(fromCol[c.heading], fromRow[c.heading], c.heading);
+        shell::play.doublePoints = 1;
+        game.penaltyAnimating = 1;
+        play::moveBoat();
+        EXPECT_EQ(game.bonusPoints, c.bonus);
+        EXPECT_EQ(game.score, 8);
+        EXPECT_EQ(shell::play.doublePoints, 0);
+        EXPECT_EQ(game.penaltyAnimating, 1) << "only within the board";
+    }
+}
+
+TEST_F(Boat, TwentyStepsFillTheMeterAndLaterOnesDrawNothing) {
+    // A path that winds through rows 1 to 3 without touching an edge it
+    // would cross.
+    for (int c = 1; c <= 9; ++c)
+        board::board[c][1] = board::board[c][2] = board::board[c][3] = board::StraightHorizontal;
+    board::board[9][1] = board::BendLeftBottom;
+    board::board[9][2] = board::BendLeftTop;
+    board::board[1][2] = board::BendBottomRight;
+    board::board[1][3] = board::BendTopRight;
+    putBoat(1, 1, 2);
+    for (int step = 1; step <= 20; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        mark();
+        play::moveBoat();
+        ASSERT_EQ(game.levelOver, 0);
+        EXPECT_EQ(shell::play.meterCount, step);
+        EXPECT_EQ(shell::play.meterFull, step == 20 ? 1 : 0);
+        EXPECT_EQ(blockShows(board::meterX[step], 285, sprites.meterSegment), "");
+    }
+    EXPECT_EQ(blockShows(313, 284, sprites.meterFullBar), "");
+    std::vector<Tone> full = toneRun(500, 600, 5, 0.2);
+    full.push_back({200, 0.5});
+    EXPECT_EQ(tonesPlayed(), plain(full));
+
+    // The refill waits for a crossing of an edge; the meter shows no more.
+    auto meterArea = [] {
+        std::vector<uint8_t> pixels;
+        for (int y = 284; y <= 316; ++y)
+            for (int x = 220; x <= 540; ++x) pixels.push_back(platform::pagePixels(0)[y * 640 + x]);
+        return pixels;
+    };
+    const std::vector<uint8_t> meter = meterArea();
+    auto board = board::board;
+    mark();
+    play::moveBoat();
+    EXPECT_EQ(shell::play.meterCount, 21);
+    EXPECT_EQ(shell::play.meterFull, 1);
+    EXPECT_EQ(meterArea(), meter);
+    board[3][3] = board::Empty;
+    EXPECT_EQ(board::board, board) << "no refill within the board";
+    EXPECT_EQ(tonesPlayed(), (std::vector<std::pair<int, double>>{{200, 0.5}}));
+}
+
+TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
+    fill(board::BendTopRight);
+    const std::vector<std::pair<int, int>> open = {{2, 2}, {3, 4}, {4, 7}, {7, 8}, {8, 1}, {6, 5}};
+    for (auto [c, r] : open) board::board[c][r] = board::Empty;
+    board::board[9][4] = board::StraightHorizontal;
+    board::board[1][4] = board::BigBonus;
+    board::board[5][6] = board::Whirlpool;
+    shell::play.whirlCol = 5;
+    shell::play.whirlRow = 6;
+
+    // A stopped crossing leaves the refill pending.
+    putBoat(9, 4, 2);
+    board::board[1][4] = board::StraightVertical;
+    shell::play.meterFull = 1;
+    shell::play.meterCount = 23;
+    auto before = board::board;
+    play::moveBoat();
+    EXPECT_EQ(board::board, before);
+    EXPECT_EQ(shell::play.meterFull, 1);
+
+    reset();
+    board::board = before;
+    board::board[1][4] = board::BigBonus;
+    putBoat(9, 4, 2);
+    shell::play.whirlCol = 5;
+    shell::play.whirlRow = 6;
+    shell::play.meterFull = 1;
+    shell::play.meterCount = 23;
+    shell::play.boatMoving = 1;
+    shell::play.doublePoints = 1;
+    game.score = 100;
+    play::moveBoat();
+
+    EXPECT_EQ(shell::play.boatCol, 1);
+    EXPECT_EQ(cellShows(1, 4, sprites.boatRight), "");
+    // One rock on open water off the boat's row; every other open cell,
+    // the one the boat left too, a fresh tile 1..7.
+    std::vector<std::pair<int, int>> refilled = open;
+    refilled.push_back({9, 4});
+    int rocks = 0;
+    for (auto [c, r] : refilled) {
+        SCOPED_TRACE("cell " + std::to_string(c) + "," + std::to_string(r));
+        const int code = board::board[c][r];
+        if (code == board::Rock) {
+            ++rocks;
+            EXPECT_NE(r, 4);
+        } else {
+            EXPECT_GE(code, 1);
+            EXPECT_LE(code, 7);
+        }
+        EXPECT_EQ(cellShows(c, r, board::tileSprite(code)), "");
+    }
+    EXPECT_EQ(rocks, 1);
+    EXPECT_EQ(board::board[5][6], board::Whirlpool);
+    // The refill ends double points before the tile scores: 50, not 100.
+    EXPECT_EQ(game.bonusPoints, 25 + 50);
+    EXPECT_EQ(game.score, 100 + 8 + 8);
+    EXPECT_EQ(shell::play.doublePoints, 0);
+    EXPECT_EQ(shell::play.meterFull, 0);
+    EXPECT_EQ(shell::play.meterCount, 1);
+    EXPECT_EQ(blockShows(board::meterX[1], 285, sprites.meterSegment), "");
+    EXPECT_EQ(platform::pagePixels(0)[284 * 640 + 227],
+              boardtest::syntheticPixel(sprite(sprites.meterEmptyBar), 0, 0))
+        << "the empty bar";
+    EXPECT_EQ(shell::play.boatMoving, 0);
+    EXPECT_EQ(shell::play.clockSegments, 6);
+    EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
+    EXPECT_EQ(shell::play.whirlBlinkCount, -300);
+
+    std::vector<Tone> expected = toneRun(75, 75, 1, 0.1);
+    expected.resize(refilled.size() - 1, expected[0]);
+    append(expected, toneRun(300, 800, 25, 0.1));
+    expected.push_back({200, 0.5});
+    EXPECT_EQ(tonesPlayed(), plain(expected));
+}
+
+TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
+    fill(board::StraightHorizontal);
+    board::board[4][4] = board::RenewingBonus;
+    board::board[6][4] = board::RenewingBonus;
+    board::board[7][7] = board::Empty;   // passed earlier
+    shell::play.renewCount = 3;
+    shell::play.renewCol = {0, 4, 6, 7};
+    shell::play.renewRow = {0, 4, 4, 7};
+    putBoat(3, 4, 2);
+
+    play::moveBoat();   // onto the first
+    EXPECT_EQ(game.bonusPoints, 15);
+    EXPECT_EQ(game.renewState, 2);
+    EXPECT_EQ(tonesPlayed(), plain([] {
+                  auto t = toneRun(500, 695, 15, 0.1);
+                  t.push_back({200, 0.5});
+                  return t;
+              }()));
+    play::moveBoat();   // off it
+    EXPECT_EQ(game.renewState, 0);
+    for (auto [c, r] : {std::pair{4, 4}, std::pair{7, 7}}) {
+        EXPECT_EQ(board::board[c][r], board::RenewingBonus) << c << "," << r;
+        EXPECT_EQ(cellShows(c, r, sprites.tileRenewingBonus), "") << c << "," << r;
+    }
+
+    // Passing a second one on the next step puts the restore off by a step.
+    reset();
+    fill(board::StraightHorizontal);
+    board::board[4][4] = board::board[5][4] = board::RenewingBonus;
+    shell::play.renewCount = 2;
+    shell::play.renewCol = {0, 4, 5};
+    shell::play.renewRow = {0, 4, 4};
+    putBoat(3, 4, 2);
+    play::moveBoat();
+    play::moveBoat();
+    EXPECT_EQ(game.renewState, 2);
+    EXPECT_EQ(board::board[4][4], board::Empty) << "put off by the second tile";
+    play::moveBoat();
+    EXPECT_EQ(game.renewState, 0);
+    EXPECT_EQ(board::board[4][4], board::RenewingBonus);
+    EXPECT_EQ(board::board[5][4], board::RenewingBonus);
+    EXPECT_EQ(game.bonusPoints, 30);
+}
+
+TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
+    game.score = 50;
+    game.penaltyAnimating = 1;
+    play::applyTileEffect(board::Penalty, play::StepVariant::Within);
+    EXPECT_EQ(game.score, -50);
+    EXPECT_EQ(game.penaltyAnimating, 0);
+
+    reset();
+    board::board[6][4] = board::Penalty;
+    putBoat(5, 4, 2);
+    game.score = 50;
+    game.penaltyAnimating = 1;
+    play::moveBoat();
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.penaltyAnimating, 0);
+    auto expected = toneRun(700, 310, -15, 0.1);
+    expected.push_back({200, 0.5});
+    EXPECT_EQ(tonesPlayed(), plain(expected));
+
+    reset();
+    board::board[5][8] = board::Penalty;
+    putBoat(5, 1, 1);
+    game.score = 150;
+    game.penaltyAnimating = 1;
+    play::moveBoat();
+    EXPECT_EQ(game.score, 58);
+    EXPECT_EQ(game.penaltyAnimating, 0) << "across an edge too";
+}
+
+TEST_F(Boat, EndSquareEndsTheLevelAtTheNextPass) {
+    board::board[5][3] = board::EndSquare;
+    putBoat(5, 4, 1);
+    game.endSquareState = 1;
+    play::moveBoat();
+    EXPECT_EQ(game.endSquareState, 2);
+    EXPECT_EQ(game.bonusPoints, 50);
+    EXPECT_EQ(game.levelOver, 0) << "the play loop ends the level";
+    EXPECT_EQ(cellShows(5, 3, sprites.boatUp), "");
+    auto expected = toneRun(800, 200, -10, 0.1);
+    expected.push_back({200, 0.5});
+    EXPECT_EQ(tonesPlayed(), plain(expected));
+}
+
+TEST_F(Boat, BonusStraightsScoreFifteenWithinAndAcross) {
+    auto expected = toneRun(300, 500, 20, 0.1);
+    expected.push_back({200, 0.5});
+
+    board::board[5][3] = board::BonusVertical;
+    putBoat(5, 4, 1);
+    play::moveBoat();
+    EXPECT_EQ(game.bonusPoints, 15);
+    EXPECT_EQ(board::board[5][3], board::BonusVertical) << "it is not used up";
+    EXPECT_EQ(tonesPlayed(), plain(expected));
+
+    reset();
+    board::board[1][6] = board::BonusHorizontal;
+    putBoat(9, 6, 2);
+    shell::play.doublePoints = 1;
+    play::moveBoat();
+    EXPECT_EQ(game.bonusPoints, 15);
+    EXPECT_EQ(tonesPlayed(), plain(expected));
+}
+
+TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
+    struct Case {
+        const char* name;
+        void (*setUp)();
+        int64_t ticks;
+    } cases[] = {
+        {"sinking with the flash",
+         [] {
+             board::board[5][4] = board::StraightVertical;
+             putBoat(5, 4, 1);
+             shell::play.movedSinceStart = 1;
+         },
+         80},
+        {"stopped at an edge",
+         [] { putBoat(5, 1, 1); },
+         2 + 60},
+        {"whirlpool",
+         [] {
+             fill(board::BendLeftTop);
+             board::board[5][3] = board::Whirlpool;
+             shell::play.whirlCol = 5;
+             shell::play.whirlRow = 3;
+             putBoat(5, 4, 1);
+         },
+         46},
+        {"refill",
+         [] {
+             fill(board::BendLeftTop);
+             board::board[3][3] = board::Empty;
+             board::board[5][8] = board::BonusVertical;
+             putBoat(5, 1, 1);
+             shell::play.meterFull = 1;
+             shell::play.meterCount = 19;
+         },
+         2},
+        {"full meter and special tiles",
+         [] {
+             board::board[5][3] = board::BigBonus;
+             putBoat(5, 4, 1);
+             shell::play.meterCount = 19;
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SCOPED_TRACE(c.name);
+        shell::run.soundOff = 1;
+        c.setUp();
+        play::moveBoat();
+        EXPECT_TRUE(tonesSinceMark().empty());
+        EXPECT_EQ(ticksSinceMark(), c.ticks);
+    }
+}
+
+TEST_F(Boat, HeadingsAndCodesOutsideTheTablesSinkWithoutReadingOutsideTheBoard) {
+    struct Case {
+        int col, row, heading, under;
+    } cases[] = {
+        {5, 4, 0, 6},   {5, 4, 5, 6},   {1, 1, -1, 6},  {9, 8, 7, 6},
+        // Codes without a tile picture under a boat that had moved.
+        {5, 4, 1, board::Rock},   {5, 4, 1, board::EndSquare},  {5, 4, 1, board::OtherBoat},
+        {5, 4, 1, 11},
+        // A boat that is not on the board at all.
+        {0, 4, 2, 6},   {10, 4, 4, 6},  {5, 0, 3, 6},  {5, 9, 1, 6},
+    };
+    for (const Case& c : cases) {
+        reset();
+        SCOPED_TRACE("cell " + std::to_string(c.col) + "," + std::to_string(c.row) + " heading " +
+                     std::to_string(c.heading) + " on " + std::to_string(c.under));
+        board::board[c.col][c.row] = c.under;
+        putBoat(c.col, c.row, c.heading);
+        shell::play.movedSinceStart = 1;
+        play::moveBoat();
+        EXPECT_EQ(game.levelOver, 1);
+        EXPECT_EQ(game.score, 0);
+    }
+}
+
+}  // namespace
