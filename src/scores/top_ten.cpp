@@ -1,9 +1,245 @@
+// The top-ten table over the board area, the initials of a new entry and
+// the play-again question.
+//
+// The table is never kept between screens: every showing reads KELPAR.SCR
+// afresh, and after a new entry the table on the screen is what the file
+// then holds.  Scores are whole numbers; while sorting they are held in 64
+// bits, so no score the game can reach wraps or loses digits on its way to
+// the file.
 #include "scores/top_ten.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "board/status_panel.h"
+#include "platform/clock.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+#include "play/dialogs.h"
+#include "scores/score_file.h"
+#include "shell/game_state.h"
+#include "shell/game_text.h"
+#include "shell/run_state.h"
+#include "toolkit/input_field.h"
 
 namespace scores {
 
-// Not written yet.
-void showTopTen() {}
-bool finishGame() { return false; }
+using shell::game;
+using shell::run;
+
+namespace {
+
+constexpr int LastRow = 10, NewRow = 11;
+
+// Set by finishGame around its showing of the table: the screen under it is
+// the end of the game, not a playing screen to keep.
+int fromFinishGame = 0;
+
+// The new entry's initials: three blanks before the entry, then what was typed.
+std::string initials = "   ";
+int initialsLength = 0;
+int enteredTopTen = 0;
+// The scores of rows 1..11 as numbers while the new row is sorted in.
+std::array<int64_t, 12> sortKey{};
+
+// A score as a whole number, saturated at the ends of 64 bits.
+int64_t wholeScore(double score) {
+    constexpr double Limit = 9.2e18;   // just inside the 64-bit range
+    if (std::isnan(score)) return 0;
+    if (score >= Limit) return std::numeric_limits<int64_t>::max();
+    if (score <= -Limit) return -std::numeric_limits<int64_t>::max();
+    return std::llround(score);
+}
+
+// The number a score field holds: leading blanks skipped, then an optional
+// minus and the digits; a field without digits counts as 0.  Saturates
+// rather than wrapping.
+int64_t scoreValue(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (negative) ++i;
+    constexpr int64_t Max = std::numeric_limits<int64_t>::max();
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        const int digit = text[i] - '0';
+        value = value > (Max - digit) / 10 ? Max : value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+// The text of a whole score as the screens show numbers: a leading space
+// (or the minus sign), then every digit.
+std::string scoreText(int64_t value) {
+    return (value < 0 ? "" : " ") + std::to_string(value);
+}
+
+void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
+
+// The table in the board area.  The end of a game reads the file only after
+// the title has stood for a moment.
+void drawTable(bool loadAfterTitle) {
+    clearBoardArea();
+    shell::drawShadowedText("KELPAR SCORES", 270, 30, run.colourPair14, run.colourPair0, 2);
+    if (loadAfterTitle) {
+        platform::waitTicks(6);
+        loadScores();
+    }
+    shell::drawShadowedText("    NAME  SCORE  LEVEL     DATE", 256, 70, run.colourPair14,
+                            run.colourPair0);
+    for (int i = 1; i <= LastRow; ++i) {
+        const int y = 80 + 15 * i;
+        shell::drawGameText(board::numberText(i) + ":", 260, y, run.colourPair15);
+        shell::drawGameText(scoreTable.hiName[size_t(i)], 295, y, run.colourPair15);
+        shell::drawGameText(scoreTable.hiScore[size_t(i)], 351, y, run.colourPair15);
+        shell::drawGameText(scoreTable.hiLevel[size_t(i)], 420, y, run.colourPair15);
+        shell::drawGameText(scoreTable.hiDate[size_t(i)], 475, y, run.colourPair15);
+    }
+    if (!run.soundOff) platform::playTone(400, 0.5);
+}
+
+// Until a character key or a mouse press; a key that gives only a scan
+// code does not end the wait.
+void waitForClick() {
+    shell::drawShadowedText("< CLICK MOUSE TO CONTINUE >", 278, 250, run.colourPair9,
+                            run.colourPair0);
+    play::drainInput();
+    int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
+    do {
+        platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
+    } while (keyAscii == 0 && leftPresses == 0 && rightPresses == 0);
+    play::drainInput();
+}
+
+void flashTopTen() {
+    for (int time = 1; time <= 3; ++time) {
+        shell::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair15);
+        if (!run.soundOff)
+            for (int f = 300; f <= 600; f += 5) platform::playTone(f, 0.1);
+        platform::waitTicks(4);
+        if (time == 3) platform::waitSeconds(1);
+        shell::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair1);
+        platform::waitTicks(3);
+    }
+}
+
+void typeInitials() {
+    platform::flushKeys();
+    platform::waitTicks(3);
+    if (!run.soundOff) platform::playTone(400, 0.5);
+
+    initials = "   ";
+    initialsLength = 0;
+    shell::drawGameText("Input your initials:", 285, 250, run.colourPair14);
+    // Letters only; Enter and Esc both end the input and keep what was typed.
+    int allowedClasses = toolkit::ClassLetter, mustFill = 0, fg = 14, bg = 1;
+    int x = 468, y = 254, exitKey = 0;
+    toolkit::inputField(initials, initialsLength, allowedClasses, mustFill, fg, bg, x, y, exitKey);
+
+    if (initialsLength < 0) initialsLength = 0;
+    initials = initials.substr(0, size_t(initialsLength));
+    if (initials.empty()) initials = "???";
+    upperCaseAscii(initials);
+}
+
+// The new row 11 (its score in newKey) goes in directly above the first row that does not beat
+// it, so it wins every tie; the rows below move down and the last drops out.
+void sortInNewRow(int64_t newKey) {
+    for (int m = 1; m <= LastRow; ++m) sortKey[size_t(m)] = scoreValue(scoreTable.hiScore[size_t(m)]);
+    sortKey[NewRow] = newKey;
+
+    const std::string name = scoreTable.hiName[NewRow], level = scoreTable.hiLevel[NewRow],
+                      date = scoreTable.hiDate[NewRow];
+    int place = 1;
+    while (place <= LastRow && sortKey[size_t(place)] > newKey) ++place;
+    for (int m = NewRow; m > place; --m) {
+        const size_t to = size_t(m), from = size_t(m - 1);
+        sortKey[to] = sortKey[from];
+        scoreTable.hiName[to] = scoreTable.hiName[from];
+        scoreTable.hiLevel[to] = scoreTable.hiLevel[from];
+        scoreTable.hiDate[to] = scoreTable.hiDate[from];
+    }
+    if (place <= LastRow) {
+        const size_t p = size_t(place);
+        sortKey[p] = newKey;
+        scoreTable.hiName[p] = name;
+        scoreTable.hiLevel[p] = level;
+        scoreTable.hiDate[p] = date;
+    }
+    for (int m = 1; m <= LastRow; ++m) scoreTable.hiScore[size_t(m)] = scoreText(sortKey[size_t(m)]);
+}
+
+void enterTopTen(int64_t newKey) {
+    platform::waitTicks(6);
+    flashTopTen();
+    typeInitials();
+
+    scoreTable.hiName[NewRow] = initials;
+    scoreTable.hiLevel[NewRow] = board::numberText(game.level);
+    scoreTable.hiDate[NewRow] = platform::dateText();
+    sortInNewRow(newKey);
+    // A table that cannot be written (a read-only folder, a full disk)
+    // leaves the old file whole; the table shown next is what the file holds.
+    saveScores();
+
+    // Reset also when the window is closed during the table.
+    struct EndOfGameTable {
+        EndOfGameTable() { fromFinishGame = 1; }
+        ~EndOfGameTable() { fromFinishGame = 0; }
+    } endOfGameTable;
+    showTopTen();
+}
+
+bool askPlayAgain() {
+    clearBoardArea();
+    shell::drawShadowedText(" PLAY AGAIN ?", 290, 100, run.colourPair14, run.colourPair0, 2);
+    shell::drawShadowedText(" <Y>ES   <N>O", 290, 140, run.colourPair14, run.colourPair0, 2);
+    shell::drawGameText("Lft Button      Rgt Button", 304, 175, run.colourPair15);
+    play::drainInput();
+    // The buttons are looked at before the keys of the same poll.
+    for (;;) {
+        int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
+        platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
+        if (rightPresses != 0) return false;
+        if (leftPresses != 0) return true;
+        if (keyAscii == 'Y' || keyAscii == 'y') return true;
+        if (keyAscii == 'n' || keyAscii == 'N') return false;
+    }
+}
+
+}  // namespace
+
+void showTopTen() {
+    shell::play.tickTime = platform::timeOfDay();
+    loadScores();
+    if (fromFinishGame == 0) platform::copyPage(0, 1);
+
+    drawTable(false);
+    platform::waitTicks(8);
+    waitForClick();
+
+    if (fromFinishGame == 0) platform::copyPage(1, 0);
+    // The time spent on the table does not count on the level clock.
+    shell::play.tickTime = platform::timeOfDay();
+    fromFinishGame = 0;
+}
+
+bool finishGame() {
+    drawTable(true);
+
+    const int64_t newKey = wholeScore(game.score);
+    enteredTopTen = newKey >= scoreValue(scoreTable.hiScore[LastRow]) ? 1 : 0;
+    if (newKey == 0) enteredTopTen = 0;   // a score of nothing never enters
+
+    if (enteredTopTen == 0)
+        waitForClick();
+    else
+        enterTopTen(newKey);
+    return askPlayAgain();
+}
 
 }  // namespace scores
