@@ -53,17 +53,29 @@ void prepareLevel(std::unique_ptr<platform::headless::HeadlessBackend>& machine)
     play.boatMoving = 1;
     shell::run.soundOff = 1;
     platform::showMouse();
+    platform::setTimeOfDay("10:00:00");
     play.tickTime = platform::timeOfDay();
 }
 
 void BM_PlayPassIdle(benchmark::State& state) {
     std::unique_ptr<platform::headless::HeadlessBackend> machine;
     prepareLevel(machine);
+    // Every pass moves virtual time on by 4 ms.  Before the time of day can
+    // change its second (a move tick) or 200 passes make a blink, the clock
+    // is set back, outside the measured time.
+    int passes = 0;
     for (auto _ : state) {
-        play.whirlBlinkCount = 0;        // no blink
-        play.tickTime = play.nowTime;    // no move tick
+        if (++passes == 100) {
+            state.PauseTiming();
+            passes = 0;
+            platform::setTimeOfDay("10:00:00");
+            play.tickTime = platform::timeOfDay();
+            play.whirlBlinkCount = 0;
+            state.ResumeTiming();
+        }
         benchmark::DoNotOptimize(play::playPass());
     }
+    if (shell::game.levelOver != 0 || play.boatCol != 2) state.SkipWithError("the boat moved");
     platform::setBackend(nullptr);
 }
 BENCHMARK(BM_PlayPassIdle)->Unit(benchmark::kNanosecond);
@@ -83,6 +95,10 @@ void BM_PlayPassWithAStep(benchmark::State& state) {
         ones = ones == '0' ? '9' : char(ones - 1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(play::playPass());
+        if (play.boatCol != 3) {
+            state.SkipWithError("the boat did not step");
+            break;
+        }
     }
     platform::setBackend(nullptr);
 }
