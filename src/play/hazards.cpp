@@ -88,10 +88,7 @@ void moveWhirlpool() {
     // column keeps the new one off the boat's as well.
     int col = 0, row = 0;
     const bool found = findCell(
-        [](int& c, int& r) {
-            r = 2 + board::drawFrom(6, true);
-            c = 2 + board::drawFrom(7, true);
-        },
+        drawWhirlpoolCell,
         [](int c, int r) {
             return c != play.whirlCol && r != play.whirlRow &&
                    board::board[size_t(c)][size_t(r)] < board::Crossing;

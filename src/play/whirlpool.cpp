@@ -20,6 +20,11 @@ constexpr int PlacementTries = 4096;
 
 }  // namespace
 
+void drawWhirlpoolCell(int& col, int& row) {
+    row = 2 + board::drawFrom(6, true);
+    col = 2 + board::drawFrom(7, true);
+}
+
 bool findCell(const std::function<void(int& col, int& row)>& draw,
               const std::function<bool(int col, int row)>& admissible, const CellRange& range,
               int& col, int& row) {
@@ -42,10 +47,7 @@ bool findCell(const std::function<void(int& col, int& row)>& draw,
 void placeWhirlpool() {
     int col = 0, row = 0;
     const bool found = findCell(
-        [](int& c, int& r) {
-            r = 2 + board::drawFrom(6, true);
-            c = 2 + board::drawFrom(7, true);
-        },
+        drawWhirlpoolCell,
         [](int c, int r) {
             return r != play.boatRow && r != play.whirlRow && c != play.boatCol &&
                    c != play.whirlCol && board::board[size_t(c)][size_t(r)] < 7;

@@ -8,6 +8,10 @@ namespace play {
 
 void placeWhirlpool();
 
+// A whirlpool cell drawn inside the outer ring: row 2..7, then column
+// 2..8, each reseeded.
+void drawWhirlpoolCell(int& col, int& row);
+
 // The cells a placement may fall on, corners included.
 struct CellRange {
     int colFrom, colTo, rowFrom, rowTo;
