@@ -13,9 +13,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
-#include "shell/picture.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ bool prepareMachine(std::unique_ptr<platform::headless::HeadlessBackend>& machin
     platform::resetMachine();
     platform::setGraphicsMode();
     int result = -1;
-    if (benchsupport::enterBuildFolder()) shell::decodePicture("KELPAR.OV2", 0, 0, result);
+    if (benchsupport::enterBuildFolder()) resources::decodePicture("KELPAR.OV2", 0, 0, result);
     const bool real = result == 0;
     if (!real)
         for (int i = 0; i < 16; ++i) platform::drawBox(i * 40, 0, i * 40 + 39, 349, i, true);
-    shell::cutSpriteSheet();
+    resources::cutSpriteSheet(state::sprites);
     board::fillPixelTables();
     return real;
 }
@@ -40,8 +40,8 @@ bool prepareMachine(std::unique_ptr<platform::headless::HeadlessBackend>& machin
 void BM_GenerateLevel(benchmark::State& state) {
     std::unique_ptr<platform::headless::HeadlessBackend> machine;
     const bool real = prepareMachine(machine);
-    shell::game.level = static_cast<int>(state.range(0));
-    shell::game.bonusRound = static_cast<int>(state.range(1));
+    state::game.level = static_cast<int>(state.range(0));
+    state::game.bonusRound = static_cast<int>(state.range(1));
     for (auto _ : state) {
         // A new clock value for each sea, as between two levels.
         state.PauseTiming();

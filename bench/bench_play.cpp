@@ -14,14 +14,13 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "play/play_loop.h"
-#include "shell/game_state.h"
-#include "shell/picture.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
 
 namespace {
 
-using shell::play;
+using state::level;
 
 // A sailing boat heading right on a sea of crossings, the whirlpool in a
 // corner off its row and column.
@@ -30,31 +29,31 @@ void prepareLevel(std::unique_ptr<platform::headless::HeadlessBackend>& machine)
         platform::headless::Script{}, 1'000'000'000'000'000);
     platform::setBackend(machine.get());
     platform::resetMachine();
-    shell::run = shell::RunState{};
-    shell::game = shell::GameState{};
-    shell::play = shell::PlayState{};
-    platform::resetMouse(shell::run.mouseButtons);
+    state::run = state::RunState{};
+    state::game = state::GameState{};
+    state::level = state::LevelState{};
+    platform::resetMouse(state::run.mouseButtons);
     platform::setGraphicsMode();
     int result = -1;
-    if (benchsupport::enterBuildFolder()) shell::decodePicture("KELPAR.OV2", 0, 0, result);
-    shell::cutSpriteSheet();
+    if (benchsupport::enterBuildFolder()) resources::decodePicture("KELPAR.OV2", 0, 0, result);
+    resources::cutSpriteSheet(state::sprites);
     board::fillPixelTables();
     for (int c = 1; c <= board::Columns; ++c)
         for (int r = 1; r <= board::Rows; ++r) {
             board::board[size_t(c)][size_t(r)] = board::Crossing;
-            board::drawCell(c, r, shell::sprites.tileCrossing);
+            board::drawCell(c, r, state::sprites.tileCrossing);
         }
-    play.whirlCol = 8;
-    play.whirlRow = 7;
+    level.whirlCol = 8;
+    level.whirlRow = 7;
     board::board[8][7] = board::Whirlpool;
-    play.boatCol = 2;
-    play.boatRow = 3;
-    play.boatDir = 2;
-    play.boatMoving = 1;
-    shell::run.soundOff = 1;
+    level.boatCol = 2;
+    level.boatRow = 3;
+    level.boatDir = 2;
+    level.boatMoving = 1;
+    state::run.soundOff = 1;
     platform::showMouse();
     platform::setTimeOfDay("10:00:00");
-    play.tickTime = platform::timeOfDay();
+    level.tickTime = platform::timeOfDay();
 }
 
 void BM_PlayPassIdle(benchmark::State& state) {
@@ -69,13 +68,13 @@ void BM_PlayPassIdle(benchmark::State& state) {
             state.PauseTiming();
             passes = 0;
             platform::setTimeOfDay("10:00:00");
-            play.tickTime = platform::timeOfDay();
-            play.whirlBlinkCount = 0;
+            level.tickTime = platform::timeOfDay();
+            level.whirlBlinkCount = 0;
             state.ResumeTiming();
         }
         benchmark::DoNotOptimize(play::playPass());
     }
-    if (shell::game.levelOver != 0 || play.boatCol != 2) state.SkipWithError("the boat moved");
+    if (state::game.levelOver != 0 || level.boatCol != 2) state.SkipWithError("the boat moved");
     platform::setBackend(nullptr);
 }
 BENCHMARK(BM_PlayPassIdle)->Unit(benchmark::kNanosecond);
@@ -86,16 +85,16 @@ void BM_PlayPassWithAStep(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         // Back to the left of the row, with the crossing ahead of it.
-        play.boatCol = 2;
+        level.boatCol = 2;
         board::board[3][3] = board::Crossing;
-        play.whirlBlinkCount = 0;
+        level.whirlBlinkCount = 0;
         // A tick is due: tickTime one second before now in its ones digit.
-        play.tickTime = platform::timeOfDay();
-        char& ones = play.tickTime.back();
+        level.tickTime = platform::timeOfDay();
+        char& ones = level.tickTime.back();
         ones = ones == '0' ? '9' : char(ones - 1);
         state.ResumeTiming();
         benchmark::DoNotOptimize(play::playPass());
-        if (play.boatCol != 3) {
+        if (level.boatCol != 3) {
             state.SkipWithError("the boat did not step");
             break;
         }

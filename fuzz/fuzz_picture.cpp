@@ -13,7 +13,7 @@
 
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "shell/picture.h"
+#include "resources/picture.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const int positions[][2] = {{0, 0}, {5, 3}, {633, 340}};
     for (const auto& at : positions) {
         int result = 99;
-        shell::decodePictureBytes(data, size, at[0], at[1], result);
+        resources::decodePictureBytes(data, size, at[0], at[1], result);
         require(result == (isPicture ? 0 : -2));
         require(outsideUnchanged(marker));
     }

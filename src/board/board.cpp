@@ -1,13 +1,9 @@
 #include "board/board.h"
 
-#include "shell/sprite_sheet.h"
+#include "resources/sprite_sheet.h"
+#include "state/state.h"
 
 namespace board {
-
-std::array<std::array<int, 13>, 13> board{};
-std::array<int, 51> colX{};
-std::array<int, 51> rowY{};
-std::array<int, 43> meterX{};
 
 void fillPixelTables() {
     int k = 1;
@@ -23,7 +19,7 @@ void drawCell(int col, int row, const platform::SpriteBlock& sprite) {
 }
 
 const platform::SpriteBlock& tileSprite(int cellCode) {
-    shell::SpriteSheet& s = shell::sprites;
+    const resources::SpriteSheet& s = state::sprites;
     switch (cellCode) {
     case BendLeftTop: return s.tileBendLeftTop;
     case BendLeftBottom: return s.tileBendLeftBottom;
@@ -45,7 +41,7 @@ const platform::SpriteBlock& tileSprite(int cellCode) {
 }
 
 const platform::SpriteBlock& boatSprite(int heading) {
-    shell::SpriteSheet& s = shell::sprites;
+    const resources::SpriteSheet& s = state::sprites;
     switch (heading) {
     case 2: return s.boatRight;
     case 3: return s.boatDown;

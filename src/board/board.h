@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/screen.h"
+#include "state/state.h"
 
 namespace board {
 
@@ -30,14 +31,11 @@ enum CellCode : int {
 
 constexpr int Columns = 9, Rows = 8;
 
-// board[col][row]; the board proper is columns 1..9 and rows 1..8.
-extern std::array<std::array<int, 13>, 13> board;
-
-// Pixel tables (element 0 unused): the left x of column k, the top y of
-// row k, the left x of meter segment k.
-extern std::array<int, 51> colX;
-extern std::array<int, 51> rowY;
-extern std::array<int, 43> meterX;
+// board[col][row] and the pixel tables colX, rowY, meterX (state/state.h).
+using state::board;
+using state::colX;
+using state::meterX;
+using state::rowY;
 
 void fillPixelTables();
 

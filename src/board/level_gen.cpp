@@ -4,8 +4,8 @@
 
 #include "board/board.h"
 #include "board/random.h"
-#include "shell/game_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace board {
 
@@ -34,7 +34,7 @@ int drawTile() {
 void findFreeCell(bool inner, bool awayFromBoat, int& col, int& row) {
     const int colSpan = inner ? 7 : 9, colBase = inner ? 2 : 1;
     const int rowSpan = inner ? 6 : 8, rowBase = inner ? 2 : 1;
-    const shell::PlayState& p = shell::play;
+    const state::LevelState& p = state::level;
     for (;;) {
         col = drawFrom(colSpan, true) + colBase;
         row = drawFrom(rowSpan, true) + rowBase;
@@ -78,10 +78,10 @@ int rockCount(int level, bool bonusRound) {
 void placeRocks(int level, bool bonusRound) {
     shuffleNumbers(Columns, columnOrder);
     shuffleNumbers(Rows, rowOrder);
-    shell::play.obstacleCount = rockCount(level, bonusRound);
+    state::level.obstacleCount = rockCount(level, bonusRound);
     // Rocks go down on whatever lies there; the shuffles keep them in
     // distinct columns and rows.
-    for (int k = 1; k <= shell::play.obstacleCount; ++k)
+    for (int k = 1; k <= state::level.obstacleCount; ++k)
         setCell(columnOrder[k], rowOrder[k], Rock, tileSprite(Rock));
 }
 
@@ -91,11 +91,11 @@ void placeOtherBoats(int level, bool bonusRound) {
     if (level == 5 || level == 9 || level == 12 || level == 13 || level == 16) n = 2;
     if (level > 20) n = drawFrom(3, false) + 1;
     if (bonusRound) {
-        shell::game.otherBoats = 0;
+        state::game.otherBoats = 0;
         return;
     }
-    shell::game.otherBoats = n;
-    shell::PlayState& p = shell::play;
+    state::game.otherBoats = n;
+    state::LevelState& p = state::level;
     p.otherBoatCol.fill(0);
     p.otherBoatRow.fill(0);
     p.otherBoatDir.fill(0);
@@ -120,7 +120,7 @@ void placeBigBonuses(int level, bool bonusRound) {
     if (level == 10) n = 3;
     if (level > 10) n = drawFrom(3, false) + 1;
     if (bonusRound) n = 5;
-    shell::play.bonusItemCount = n;
+    state::level.bonusItemCount = n;
     for (int k = 1; k <= n; ++k) {
         int c, r;
         placeItem(false, BigBonus, c, r);
@@ -128,24 +128,24 @@ void placeBigBonuses(int level, bool bonusRound) {
 }
 
 void placePenalty(int level) {
-    shell::game.penaltyAnimating = 0;
+    state::game.penaltyAnimating = 0;
     if (level == 1 || level == 4 || level == 7 || level == 9) return;
-    shell::game.penaltyAnimating = 1;
-    placeItem(true, Penalty, shell::play.penaltyCol, shell::play.penaltyRow);
+    state::game.penaltyAnimating = 1;
+    placeItem(true, Penalty, state::level.penaltyCol, state::level.penaltyRow);
 }
 
 void placeEndSquare(int level, bool bonusRound) {
-    shell::game.endSquareState = 0;
+    state::game.endSquareState = 0;
     if (bonusRound || level >= 30) return;
     if (!(level == 4 || level == 7 || level == 10 || level == 13 || level == 17 || level == 22 ||
           level > 25))
         return;
-    shell::game.endSquareState = 1;
-    placeItem(false, EndSquare, shell::play.endSquareCol, shell::play.endSquareRow);
+    state::game.endSquareState = 1;
+    placeItem(false, EndSquare, state::level.endSquareCol, state::level.endSquareRow);
 }
 
 void placeRenewingBonuses(int level) {
-    shell::PlayState& p = shell::play;
+    state::LevelState& p = state::level;
     p.renewCol.fill(0);
     p.renewRow.fill(0);
     if (level < 3)
@@ -160,9 +160,9 @@ void placeRenewingBonuses(int level) {
 }  // namespace
 
 void generateLevel() {
-    const int level = shell::game.level;
-    const bool bonusRound = shell::game.bonusRound != 0;
-    shell::PlayState& p = shell::play;
+    const int level = state::game.level;
+    const bool bonusRound = state::game.bonusRound != 0;
+    state::LevelState& p = state::level;
 
     placeTiles(bonusRound);
     placeRocks(level, bonusRound);

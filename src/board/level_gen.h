@@ -3,8 +3,8 @@
 
 namespace board {
 
-// Fills and draws the whole board for shell::game.level and
-// shell::game.bonusRound: tiles, rocks, other boats, bonuses, penalty,
+// Fills and draws the whole board for state::game.level and
+// state::game.bonusRound: tiles, rocks, other boats, bonuses, penalty,
 // ending square, renewing bonuses and the boat's cell and heading.
 void generateLevel();
 

@@ -7,8 +7,6 @@
 
 namespace board {
 
-uint32_t randomState = 327680;
-
 namespace {
 constexpr uint32_t StateMask = 0xFFFFFF;   // 24 bits
 constexpr double StateRange = 16777216.0;

@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "state/state.h"
+
 namespace board {
 
-extern uint32_t randomState;   // 327680 at program start
+using state::randomState;   // 327680 at program start
 
 // Advances the state and returns it / 2^24: a value in [0, 1).
 double nextRandom();

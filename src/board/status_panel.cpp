@@ -4,14 +4,13 @@
 #include <cstdio>
 
 #include "platform/screen.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
+#include "state/state.h"
+#include "state/game_text.h"
 
 namespace board {
 
-using shell::game;
-using shell::run;
+using state::game;
+using state::run;
 
 std::string numberText(double n) {
     char digits[64];
@@ -28,14 +27,14 @@ namespace {
 // A value field: its box cleared, then the text 4 pixels left of the box.
 void showField(int boxY, int boxColour, const std::string& text) {
     platform::drawBox(558, boxY, 608, boxY + 11, boxColour, true);
-    shell::drawGameText(text, 554, boxY - 3, run.colourPair0);
+    state::drawGameText(text, 554, boxY - 3, run.colourPair0);
 }
 
 }  // namespace
 
 void scoreStep() {
     game.score += 8;
-    if (shell::play.doublePoints == 1) game.score += 8;
+    if (state::level.doublePoints == 1) game.score += 8;
     if (game.score < 0) game.score = 0;
     showField(315, 9, numberText(game.bonusPoints));
     showField(330, 9, numberText(game.score));
@@ -51,10 +50,10 @@ void showPointsNeeded() {
 void showLevelLabel() {
     platform::drawBox(519, 283, 607, 294, 15, true);
     if (game.bonusRound == 0)
-        shell::drawShadowedText("LEVEL:" + numberText(game.level), 521, 279, run.colourPair1,
+        state::drawShadowedText("LEVEL:" + numberText(game.level), 521, 279, run.colourPair1,
                                 run.colourPair9);
     else
-        shell::drawShadowedText("BONUS", 534, 279, run.colourPair1, run.colourPair9);
+        state::drawShadowedText("BONUS", 534, 279, run.colourPair1, run.colourPair9);
 }
 
 }  // namespace board

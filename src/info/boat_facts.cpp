@@ -9,18 +9,17 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "platform/text_lines.h"
-#include "play/dialogs.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "toolkit/waits.h"
+#include "state/state.h"
+#include "state/game_text.h"
+#include "resources/sprite_sheet.h"
 #include "toolkit/cell_text.h"
 #include "toolkit/window.h"
 
 namespace info {
 
-using shell::game;
-using shell::run;
+using state::game;
+using state::run;
 
 namespace {
 
@@ -49,7 +48,7 @@ void factsWindow(int shadow, int titleColour, const std::string& text) {
 }
 
 void prompt(const std::string& text, int x, int y, int colour) {
-    shell::drawShadowedText(text, x, y, colour, run.colourPair0, 2);
+    state::drawShadowedText(text, x, y, colour, run.colourPair0, 2);
 }
 
 }  // namespace
@@ -84,19 +83,19 @@ void showBoatFacts() {
         for (int f = 100; f <= 400; f += 25) platform::playTone(f, 0.1);
 
     // Keys pressed before the window came do not start the level.
-    play::drainInput();
+    toolkit::drainInput();
     platform::flushKeys();
-    play::waitForKeyOrClick();
+    toolkit::waitForKeyOrClick();
 
     if (game.endSquareState == 1) {
         factsWindow(0, 4, " NOTE... ");
         prompt("On this level you", 247, 84, run.colourPair14);
         prompt("MUST end your boat", 247, 112, run.colourPair14);
         prompt("in ending square !", 247, 140, run.colourPair14);
-        platform::putBlock(394, 182, shell::sprites.tileEndSquare);
+        platform::putBlock(394, 182, state::sprites.tileEndSquare);
         if (!run.soundOff) platform::playTone(500, 1);
         platform::waitSeconds(3);
-        play::drainInput();
+        toolkit::drainInput();
     }
 
     platform::copyPage(1, 0);

@@ -11,16 +11,15 @@
 #include "play/hazards.h"
 #include "play/level_clock.h"
 #include "play/message_strip.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::game;
-using shell::play;
-using shell::run;
-using shell::sprites;
+using state::game;
+using state::level;
+using state::run;
+using state::sprites;
 
 namespace {
 
@@ -95,10 +94,10 @@ bool stopsAtEdge(int h, int code) {
 // The boat stands on the edge its heading points to.
 bool atEdge(int h) {
     switch (h) {
-    case 1: return play.boatRow == 1;
-    case 2: return play.boatCol == board::Columns;
-    case 3: return play.boatRow == board::Rows;
-    case 4: return play.boatCol == 1;
+    case 1: return level.boatRow == 1;
+    case 2: return level.boatCol == board::Columns;
+    case 3: return level.boatRow == board::Rows;
+    case 4: return level.boatCol == 1;
     default: return false;
     }
 }
@@ -107,7 +106,7 @@ void drawAt(int col, int row, const platform::SpriteBlock& sprite) {
     if (onBoard(col, row)) board::drawCell(col, row, sprite);
 }
 
-void drawBoat(int heading) { drawAt(play.boatCol, play.boatRow, board::boatSprite(heading)); }
+void drawBoat(int heading) { drawAt(level.boatCol, level.boatRow, board::boatSprite(heading)); }
 
 void tone(int frequency, double ticks) {
     if (!run.soundOff) platform::playTone(frequency, ticks);
@@ -137,16 +136,16 @@ const platform::SpriteBlock* flashSprite(int code) {
 // (not on the first step since a countdown, nor on the whirlpool), a spin
 // and the sinking frames.  The level is over.
 void sinkBoat(int leftCode) {
-    if (play.doublePoints == 1) clearMessageStrip();
+    if (level.doublePoints == 1) clearMessageStrip();
     platform::putBlock(130, 24, sprites.clockBackground);
-    const bool onWhirlpool = play.boatCol == play.whirlCol && play.boatRow == play.whirlRow;
-    if (play.movedSinceStart == 1 && !onWhirlpool) {
+    const bool onWhirlpool = level.boatCol == level.whirlCol && level.boatRow == level.whirlRow;
+    if (level.movedSinceStart == 1 && !onWhirlpool) {
         const platform::SpriteBlock* tile = flashSprite(leftCode);
         for (int k = 0; k < 5; ++k) {
-            if (tile) drawAt(play.boatCol, play.boatRow, *tile);
+            if (tile) drawAt(level.boatCol, level.boatRow, *tile);
             tone(100, 0.2);
             platform::waitTicks(3);
-            drawBoat(play.boatDir);
+            drawBoat(level.boatDir);
             tone(100, 0.2);
             platform::waitTicks(1);
         }
@@ -161,10 +160,10 @@ void sinkBoat(int leftCode) {
         {{&sprites.sinkFrame1, 6}, {&sprites.sinkFrame2, 4}, {&sprites.sinkFrame3, 4},
          {&sprites.sinkFrame4, 4}}};
     for (const auto& [frame, wait] : frames) {
-        drawAt(play.boatCol, play.boatRow, *frame);
+        drawAt(level.boatCol, level.boatRow, *frame);
         platform::waitTicks(wait);
     }
-    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
+    drawAt(level.boatCol, level.boatRow, sprites.tileWater);
     platform::waitSeconds(1);
     game.levelOver = 1;
 }
@@ -172,7 +171,7 @@ void sinkBoat(int leftCode) {
 // A step across the edge the boat stands on, to the cell on the far side.
 // True when the boat entered it.
 bool stepAcrossEdge(int& h) {
-    int col = play.boatCol, row = play.boatRow;
+    int col = level.boatCol, row = level.boatRow;
     switch (h) {
     case 1: row = board::Rows; break;
     case 2: col = 1; break;
@@ -182,24 +181,24 @@ bool stepAcrossEdge(int& h) {
     const int targetCode = cell(col, row);
     if (stopsAtEdge(h, targetCode)) {
         h = 0;
-        play.movedSinceStart = 0;
+        level.movedSinceStart = 0;
         return false;
     }
-    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
-    cell(play.boatCol, play.boatRow) = board::Empty;
-    play.boatCol = col;
-    play.boatRow = row;
-    if (play.meterFull == 1) {
+    drawAt(level.boatCol, level.boatRow, sprites.tileWater);
+    cell(level.boatCol, level.boatRow) = board::Empty;
+    level.boatCol = col;
+    level.boatRow = row;
+    if (level.meterFull == 1) {
         refillSea();
-        play.whirlBlinkCount = -300;
+        level.whirlBlinkCount = -300;
     }
 
     int newHeading = h;
     switch (entryFor(h, targetCode, newHeading)) {
     case Entry::Turn:
         drawBoat(newHeading);
-        play.boatDir = newHeading;
-        play.doublePoints = 0;
+        level.boatDir = newHeading;
+        level.doublePoints = 0;
         clearMessageStrip();
         return true;
     case Entry::Straight:
@@ -207,9 +206,9 @@ bool stepAcrossEdge(int& h) {
         clearMessageStrip();
         // Across the top the doubled tile bonus is already over; across the
         // other edges the tile still scores double.
-        if (h == 1) play.doublePoints = 0;
+        if (h == 1) level.doublePoints = 0;
         applyTileEffect(targetCode, StepVariant::Across);
-        play.doublePoints = 0;
+        level.doublePoints = 0;
         bonusStraightPassed(targetCode);
         return true;
     case Entry::None:
@@ -223,11 +222,11 @@ bool stepAcrossEdge(int& h) {
 // A step to the cell ahead inside the board.  True when the boat entered
 // it; leftCode is the code of the cell it left.
 bool stepWithin(int h, int& leftCode) {
-    drawAt(play.boatCol, play.boatRow, sprites.tileWater);
-    leftCode = cell(play.boatCol, play.boatRow);
-    cell(play.boatCol, play.boatRow) = board::Empty;
+    drawAt(level.boatCol, level.boatRow, sprites.tileWater);
+    leftCode = cell(level.boatCol, level.boatRow);
+    cell(level.boatCol, level.boatRow) = board::Empty;
 
-    int col = play.boatCol, row = play.boatRow;
+    int col = level.boatCol, row = level.boatRow;
     switch (h) {
     case 1: --row; break;
     case 2: ++col; break;
@@ -238,33 +237,33 @@ bool stepWithin(int h, int& leftCode) {
 
     if (targetCode == board::Whirlpool) {
         board::drawCell(col, row, sprites.tileWater);
-        play.boatCol = col;
-        play.boatRow = row;
+        level.boatCol = col;
+        level.boatRow = row;
         swallowBoat();
         moveWhirlpool();
-        play.boatCol = play.whirlCol;
-        play.boatRow = play.whirlRow;
+        level.boatCol = level.whirlCol;
+        level.boatRow = level.whirlRow;
         drawBoat(h);
         // A countdown follows, during which a click on the boat turns it: its
         // cell holds the heading.
-        cell(play.boatCol, play.boatRow) = h;
-        play.boatDir = h;
+        cell(level.boatCol, level.boatRow) = h;
+        level.boatDir = h;
         startCountdown(4);
-        play.movedSinceStart = 0;
+        level.movedSinceStart = 0;
         return true;
     }
 
     int newHeading = h;
     switch (entryFor(h, targetCode, newHeading)) {
     case Entry::Turn:
-        play.boatCol = col;
-        play.boatRow = row;
+        level.boatCol = col;
+        level.boatRow = row;
         drawBoat(newHeading);
-        play.boatDir = newHeading;
+        level.boatDir = newHeading;
         return true;
     case Entry::Straight:
-        play.boatCol = col;
-        play.boatRow = row;
+        level.boatCol = col;
+        level.boatRow = row;
         drawBoat(h);
         applyTileEffect(targetCode, StepVariant::Within);
         bonusStraightPassed(targetCode);
@@ -275,36 +274,36 @@ bool stepWithin(int h, int& leftCode) {
 }
 
 void advanceMeter() {
-    ++play.meterCount;
-    play.movedSinceStart = 1;
-    if (play.meterCount == MeterSegments) {
-        play.meterFull = 1;
+    ++level.meterCount;
+    level.movedSinceStart = 1;
+    if (level.meterCount == MeterSegments) {
+        level.meterFull = 1;
         platform::putBlock(313, 284, sprites.meterFullBar);
         toneRun(500, 600, 5, 0.2);
     }
     // Steps beyond the twentieth, while the refill waits, draw nothing.
-    if (play.meterCount > 0 && play.meterCount <= MeterSegments)
-        platform::putBlock(board::meterX[size_t(play.meterCount)], 285, sprites.meterSegment);
+    if (level.meterCount > 0 && level.meterCount <= MeterSegments)
+        platform::putBlock(board::meterX[size_t(level.meterCount)], 285, sprites.meterSegment);
 }
 
 }  // namespace
 
 void moveBoat() {
-    int h = play.boatDir;
+    int h = level.boatDir;
     bool moved = false, wrapped = false;
     int leftCode = board::Empty;
     platform::hideMouse();
 
     // A boat off the board (never in play) has no cell ahead and sinks.
-    const bool boatOnBoard = onBoard(play.boatCol, play.boatRow);
+    const bool boatOnBoard = onBoard(level.boatCol, level.boatRow);
     if (boatOnBoard && validHeading(h) && atEdge(h)) {
         moved = stepAcrossEdge(h);
         wrapped = true;
     }
     if (wrapped) {
         platform::waitTicks(2);
-        play.tickTime = platform::timeOfDay();
-        play.whirlBlinkCount = -300;
+        level.tickTime = platform::timeOfDay();
+        level.whirlBlinkCount = -300;
     } else if (boatOnBoard && validHeading(h)) {
         moved = stepWithin(h, leftCode);
     }
@@ -321,14 +320,14 @@ void moveBoat() {
     }
 
     tone(200, 0.5);
-    if (wrapped) play.tickTime = platform::timeOfDay();
+    if (wrapped) level.tickTime = platform::timeOfDay();
     platform::showMouse();
 }
 
 void applyTileEffect(int code, StepVariant variant) {
     switch (code) {
     case board::BigBonus:
-        game.bonusPoints += play.doublePoints == 1 ? 100 : 50;
+        game.bonusPoints += level.doublePoints == 1 ? 100 : 50;
         if (variant == StepVariant::Within) game.penaltyAnimating = 0;
         toneRun(300, 800, 25, 0.1);
         break;
@@ -344,7 +343,7 @@ void applyTileEffect(int code, StepVariant variant) {
         break;
     case board::RenewingBonus:
         game.renewState = 1;
-        game.bonusPoints += play.doublePoints == 1 ? 30 : 15;
+        game.bonusPoints += level.doublePoints == 1 ? 30 : 15;
         toneRun(500, 695, 15, 0.1);
         break;
     default: break;

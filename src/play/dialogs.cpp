@@ -4,14 +4,14 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
+#include "toolkit/waits.h"
+#include "state/state.h"
+#include "state/game_text.h"
 
 namespace play {
 
-using shell::play;
-using shell::run;
+using state::level;
+using state::run;
 
 namespace {
 
@@ -19,22 +19,10 @@ namespace {
 void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
 
 void dialogText(const std::string& text, int x, int y, int colourPair) {
-    shell::drawShadowedText(text, x, y, colourPair, run.colourPair0, 2);
+    state::drawShadowedText(text, x, y, colourPair, run.colourPair0, 2);
 }
 
 }  // namespace
-
-void drainInput() {
-    int keyAscii, keyScan, leftPresses, rightPresses;
-    for (int i = 0; i < 10; ++i) platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
-}
-
-void waitForKeyOrClick() {
-    int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
-    do {
-        platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
-    } while (keyAscii == 0 && keyScan == 0 && leftPresses == 0 && rightPresses == 0);
-}
 
 // The second spent on the message is taken back from the time of day, so
 // the level clock never sees it.  Only the program's own clock is set back.
@@ -54,21 +42,21 @@ void toggleSound() {
 
 void pauseGame() {
     platform::hideMouse();
-    const std::string savedTime = play.tickTime;
+    const std::string savedTime = level.tickTime;
     platform::copyPage(0, 1);
     clearBoardArea();
     dialogText("GAME PAUSED", 300, 130, run.colourPair14);
     if (!run.soundOff) platform::playTone(300, 0.5);
-    drainInput();
-    waitForKeyOrClick();
+    toolkit::drainInput();
+    toolkit::waitForKeyOrClick();
     platform::copyPage(1, 0);
     platform::showMouse();
-    drainInput();
-    play.tickTime = savedTime;
+    toolkit::drainInput();
+    level.tickTime = savedTime;
 }
 
 bool confirmQuit() {
-    const std::string savedTime = play.tickTime;
+    const std::string savedTime = level.tickTime;
     platform::hideMouse();
     platform::copyPage(0, 1);
     clearBoardArea();
@@ -76,9 +64,9 @@ bool confirmQuit() {
     platform::drawBox(276, 56, 562, 241, 0, false);
     dialogText(" QUIT GAME ?", 294, 100, run.colourPair4);
     dialogText(" <Y>ES   <N>O", 294, 140, run.colourPair14);
-    shell::drawGameText("Lft Button      Rgt Button", 308, 175, run.colourPair15);
+    state::drawGameText("Lft Button      Rgt Button", 308, 175, run.colourPair15);
     if (!run.soundOff) platform::playTone(500, 0.3);
-    drainInput();
+    toolkit::drainInput();
 
     // The right button means no, the left yes; then the letters.
     bool yes = false;
@@ -93,8 +81,8 @@ bool confirmQuit() {
     if (yes) return true;   // the game in progress is abandoned
     platform::copyPage(1, 0);
     platform::showMouse();
-    play.tickTime = savedTime;
-    play.whirlBlinkCount = 0;
+    level.tickTime = savedTime;
+    level.whirlBlinkCount = 0;
     return false;
 }
 

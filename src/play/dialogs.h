@@ -3,14 +3,6 @@
 
 namespace play {
 
-// Ten input polls whose results are dropped: keys still waiting (up to
-// ten) and the mouse press counts are cleared.
-void drainInput();
-
-// Polls until a key (a character or a scan code alone) or a press of
-// either mouse button comes.
-void waitForKeyOrClick();
-
 // The sound switch: tones off or on, the new setting shown for a second
 // that the level clock does not see.
 void toggleSound();

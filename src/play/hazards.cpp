@@ -13,16 +13,15 @@
 #include "play/level_clock.h"
 #include "play/message_strip.h"
 #include "play/whirlpool.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::game;
-using shell::play;
-using shell::run;
-using shell::sprites;
+using state::game;
+using state::level;
+using state::run;
+using state::sprites;
 
 namespace {
 
@@ -53,14 +52,14 @@ int drawRefillTile() {
 }  // namespace
 
 void swallowBoat() {
-    if (play.doublePoints == 1) {
+    if (level.doublePoints == 1) {
         clearMessageStrip();
-        play.doublePoints = 0;
+        level.doublePoints = 0;
     }
     showMessage(" WHIRLPOOL !");
     if (game.renewState == 2) restoreRenewingTiles();
 
-    const int col = play.boatCol, row = play.boatRow;
+    const int col = level.boatCol, row = level.boatRow;
     const std::array<const platform::SpriteBlock*, 4> spinning = {
         &sprites.spinFrame1, &sprites.spinFrame2, &sprites.spinFrame3, &sprites.spinFrame4};
     for (int round = 0; round < 2; ++round)
@@ -90,14 +89,14 @@ void moveWhirlpool() {
     const bool found = findCell(
         drawWhirlpoolCell,
         [](int c, int r) {
-            return c != play.whirlCol && r != play.whirlRow &&
+            return c != level.whirlCol && r != level.whirlRow &&
                    board::board[size_t(c)][size_t(r)] < board::Crossing;
         },
         {2, 8, 2, 7}, col, row);
     // With no such cell the whirlpool stays where it is, under the boat.
     if (found) {
-        play.whirlCol = col;
-        play.whirlRow = row;
+        level.whirlCol = col;
+        level.whirlRow = row;
         const std::array<const platform::SpriteBlock*, 9> appearing = {
             &sprites.tileWhirlpoolA, &sprites.spinFrame8, &sprites.spinFrame7,
             &sprites.spinFrame6,     &sprites.spinFrame5, &sprites.spinFrame4,
@@ -108,25 +107,25 @@ void moveWhirlpool() {
             platform::waitTicks(2);
         }
     }
-    setCell(play.whirlCol, play.whirlRow, board::Whirlpool, sprites.tileWhirlpoolA);
-    play.whirlRedraw = 1;
-    play.tickTime = platform::timeOfDay();
-    play.movedSinceStart = 0;
+    setCell(level.whirlCol, level.whirlRow, board::Whirlpool, sprites.tileWhirlpoolA);
+    level.whirlRedraw = 1;
+    level.tickTime = platform::timeOfDay();
+    level.movedSinceStart = 0;
 }
 
 void redrawWhirlpool() {
-    if (play.whirlCol == play.boatCol && play.whirlRow == play.boatRow) return;
-    if (play.whirlRedraw == 0) return;
-    play.whirlRedraw = 0;
-    play.whirlPhase = 1 + board::drawFrom(2, false);
-    if (!onBoard(play.whirlCol, play.whirlRow)) return;
-    if (play.whirlPhase == 1) {
-        board::drawCell(play.whirlCol, play.whirlRow, sprites.tileWhirlpoolA);
+    if (level.whirlCol == level.boatCol && level.whirlRow == level.boatRow) return;
+    if (level.whirlRedraw == 0) return;
+    level.whirlRedraw = 0;
+    level.whirlPhase = 1 + board::drawFrom(2, false);
+    if (!onBoard(level.whirlCol, level.whirlRow)) return;
+    if (level.whirlPhase == 1) {
+        board::drawCell(level.whirlCol, level.whirlRow, sprites.tileWhirlpoolA);
     } else {
-        play.whirlPhase = 0;
-        board::drawCell(play.whirlCol, play.whirlRow, sprites.tileWhirlpoolB);
+        level.whirlPhase = 0;
+        board::drawCell(level.whirlCol, level.whirlRow, sprites.tileWhirlpoolB);
     }
-    play.whirlBlinkCount = 0;
+    level.whirlBlinkCount = 0;
 }
 
 void showDoublePoints() {
@@ -136,7 +135,7 @@ void showDoublePoints() {
 }
 
 void refillSea() {
-    play.doublePoints = 0;
+    level.doublePoints = 0;
 
     // A rock on open water, away from the whirlpool and from the row the
     // boat is entering, so the refill never blocks the boat's next cell.
@@ -147,8 +146,8 @@ void refillSea() {
             r = 1 + board::drawFrom(8, false);
         },
         [](int c, int r) {
-            return !(c == play.whirlCol && r == play.whirlRow) &&
-                   board::board[size_t(c)][size_t(r)] == board::Empty && r != play.boatRow;
+            return !(c == level.whirlCol && r == level.whirlRow) &&
+                   board::board[size_t(c)][size_t(r)] == board::Empty && r != level.boatRow;
         },
         {1, board::Columns, 1, board::Rows}, col, row);
     if (found) setCell(col, row, board::Rock, sprites.tileRock);
@@ -161,23 +160,23 @@ void refillSea() {
             tone(75, 0.1);
         }
 
-    play.meterCount = 0;
+    level.meterCount = 0;
     platform::putBlock(227, 284, sprites.meterEmptyBar);
-    play.meterFull = 0;
+    level.meterFull = 0;
 
     game.bonusPoints += 25;
     board::scoreStep();
 
     startCountdown(6);
-    play.movedSinceStart = 0;
+    level.movedSinceStart = 0;
 }
 
 void replaceOtherBoats() {
     platform::hideMouse();
-    const int count = std::clamp(game.otherBoats, 0, int(play.otherBoatCol.size()) - 1);
+    const int count = std::clamp(game.otherBoats, 0, int(level.otherBoatCol.size()) - 1);
     for (int k = 1; k <= count; ++k) {
         const int t = 1 + board::drawFrom(6, true);
-        setCell(play.otherBoatCol[size_t(k)], play.otherBoatRow[size_t(k)], t,
+        setCell(level.otherBoatCol[size_t(k)], level.otherBoatRow[size_t(k)], t,
                 board::tileSprite(t));
     }
     game.otherBoats = 0;
@@ -185,9 +184,9 @@ void replaceOtherBoats() {
 }
 
 void restoreRenewingTiles() {
-    const int count = std::clamp(play.renewCount, 0, int(play.renewCol.size()) - 1);
+    const int count = std::clamp(level.renewCount, 0, int(level.renewCol.size()) - 1);
     for (int k = 1; k <= count; ++k)
-        setCell(play.renewCol[size_t(k)], play.renewRow[size_t(k)], board::RenewingBonus,
+        setCell(level.renewCol[size_t(k)], level.renewRow[size_t(k)], board::RenewingBonus,
                 sprites.tileRenewingBonus);
     game.renewState = 0;
 }

@@ -11,15 +11,14 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "play/hazards.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 namespace {
 
@@ -39,8 +38,8 @@ void fillSegment(int segment) {
 }
 
 void drawEmptyDial() {
-    platform::putBlock(130, 24, shell::sprites.clockBackground);
-    platform::putBlock(143, 24, shell::sprites.clockFace);
+    platform::putBlock(130, 24, state::sprites.clockBackground);
+    platform::putBlock(143, 24, state::sprites.clockFace);
 }
 
 }  // namespace
@@ -72,38 +71,38 @@ void timeDifference(const std::string& startTime, const std::string& nowTime,
 }
 
 int elapsedSecondsDigit() {
-    play.nowTime = platform::timeOfDay();
-    timeDifference(play.tickTime, play.nowTime, play.elapsedTime);
-    const char last = play.elapsedTime.empty() ? '0' : play.elapsedTime.back();
+    level.nowTime = platform::timeOfDay();
+    timeDifference(level.tickTime, level.nowTime, level.elapsedTime);
+    const char last = level.elapsedTime.empty() ? '0' : level.elapsedTime.back();
     return last >= '0' && last <= '9' ? last - '0' : 0;
 }
 
 void startCountdown(int segments) {
     drawEmptyDial();
-    play.boatMoving = 0;
-    play.clockSegments = segments;
-    play.tickTime = platform::timeOfDay();
+    level.boatMoving = 0;
+    level.clockSegments = segments;
+    level.tickTime = platform::timeOfDay();
 }
 
 void countdownStep() {
-    ++play.clockSegments;
-    play.tickTime = platform::timeOfDay();
+    ++level.clockSegments;
+    level.tickTime = platform::timeOfDay();
     platform::hideMouse();
-    if (play.clockSegments < Segments) {
-        fillSegment(play.clockSegments);
+    if (level.clockSegments < Segments) {
+        fillSegment(level.clockSegments);
     } else {
         fillSegment(Segments);
-        play.clockSegments = 0;
-        play.boatMoving = 1;
-        play.tickTime = platform::timeOfDay();
-        platform::putBlock(130, 24, shell::sprites.clockBackground);
-        platform::putBlock(138, 29, shell::sprites.speedButton);
-        play.doublePoints = 0;
+        level.clockSegments = 0;
+        level.boatMoving = 1;
+        level.tickTime = platform::timeOfDay();
+        platform::putBlock(130, 24, state::sprites.clockBackground);
+        platform::putBlock(138, 29, state::sprites.speedButton);
+        level.doublePoints = 0;
         if (game.otherBoats > 0) replaceOtherBoats();
     }
     platform::showMouse();
     // After the eighth segment the count is already 0: a rest of 0.2 tick.
-    if (!run.soundOff) platform::playTone(75 * play.clockSegments, 0.2);
+    if (!run.soundOff) platform::playTone(75 * level.clockSegments, 0.2);
 }
 
 }  // namespace play

@@ -10,16 +10,16 @@
 #include "platform/speaker.h"
 #include "play/dialogs.h"
 #include "play/message_strip.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "toolkit/waits.h"
+#include "state/state.h"
+#include "state/game_text.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 namespace {
 
@@ -55,16 +55,16 @@ void fallingFigure() {
 void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
 
 void shadowed(const std::string& text, int x, int y, int colour, int shadow, int scale = 1) {
-    shell::drawShadowedText(text, x, y, colour, shadow, scale);
+    state::drawShadowedText(text, x, y, colour, shadow, scale);
 }
 
 // The boat's cell outlined in yellow and back five times: it made it to the
 // ending square.
 void flashBoatCell() {
-    const int x1 = board::colX[size_t(play.boatCol)];
-    const int y1 = board::rowY[size_t(play.boatRow)];
-    const int x2 = board::colX[size_t(play.boatCol + 1)] - 1;
-    const int y2 = board::rowY[size_t(play.boatRow + 1)] - 1;
+    const int x1 = board::colX[size_t(level.boatCol)];
+    const int y1 = board::rowY[size_t(level.boatRow)];
+    const int x2 = board::colX[size_t(level.boatCol + 1)] - 1;
+    const int y2 = board::rowY[size_t(level.boatRow + 1)] - 1;
     for (int i = 0; i < 5; ++i) {
         platform::drawBox(x1, y1, x2, y2, 14, false);
         tone(300, 0.3);
@@ -153,8 +153,8 @@ void showCompletion() {
     }
     platform::waitSeconds(1);
     // Input given while the screen built up does not end it.
-    drainInput();
-    waitForKeyOrClick();
+    toolkit::drainInput();
+    toolkit::waitForKeyOrClick();
 }
 
 // "BONUS ROUND" falls in a light trail, and the results picture runs across
@@ -162,14 +162,14 @@ void showCompletion() {
 void showBonusRoundGranted() {
     platform::waitSeconds(1);
     clearBoardArea();
-    for (int y = 40; y <= 130; y += 10) shell::drawGameText("BONUS ROUND", 300, y, run.colourPair9, 2);
+    for (int y = 40; y <= 130; y += 10) state::drawGameText("BONUS ROUND", 300, y, run.colourPair9, 2);
     shadowed("BONUS ROUND", 300, 130, run.colourPair14, run.colourPair0, 2);
     for (int i = 0; i < 3; ++i) {
         sweep(300, 700, 30, 0.1);
         platform::waitTicks(5);
     }
     for (int x = 260; x <= 530; x += 10) {
-        platform::putBlock(x, 200, shell::sprites.resultsPicture);
+        platform::putBlock(x, 200, state::sprites.resultsPicture);
         platform::waitTicks(1);
     }
     game.bonusRound = 1;
@@ -233,7 +233,7 @@ bool showLevelResults() {
 
     // The panel shows the score with the bonus in it and no bonus left.
     game.bonusPoints = 0;
-    play.doublePoints = 0;
+    level.doublePoints = 0;
     game.score -= 8;
     board::scoreStep();
     platform::waitSeconds(2);
@@ -243,9 +243,9 @@ bool showLevelResults() {
     game.bonusPoints = 0;
     // A bonus round just granted is played under the same number.
     if (game.bonusRound == 0) ++game.level;
-    play.meterCount = 0;
-    platform::putBlock(227, 284, shell::sprites.meterEmptyBar);
-    play.meterFull = 0;
+    level.meterCount = 0;
+    platform::putBlock(227, 284, state::sprites.meterEmptyBar);
+    level.meterFull = 0;
     return true;
 }
 

@@ -11,19 +11,18 @@
 #include "platform/speaker.h"
 #include "play/level_clock.h"
 #include "play/whirlpool.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 namespace {
 
-void drawBoat() { board::drawCell(play.boatCol, play.boatRow, board::boatSprite(play.boatDir)); }
+void drawBoat() { board::drawCell(level.boatCol, level.boatRow, board::boatSprite(level.boatDir)); }
 
 void outlineCell(int col, int row) {
     platform::drawBox(board::colX[size_t(col)], board::rowY[size_t(row)],
@@ -35,19 +34,19 @@ void outlineCell(int col, int row) {
 // the boat's cell holds its heading, which a click turns.
 void presentBoats() {
     drawBoat();
-    board::board[size_t(play.boatCol)][size_t(play.boatRow)] = play.boatDir;
+    board::board[size_t(level.boatCol)][size_t(level.boatRow)] = level.boatDir;
     for (int k = 1; k <= game.otherBoats; ++k) {
-        outlineCell(play.otherBoatCol[size_t(k)], play.otherBoatRow[size_t(k)]);
-        outlineCell(play.boatCol, play.boatRow);
+        outlineCell(level.otherBoatCol[size_t(k)], level.otherBoatRow[size_t(k)]);
+        outlineCell(level.boatCol, level.boatRow);
     }
-    outlineCell(play.boatCol, play.boatRow);
+    outlineCell(level.boatCol, level.boatRow);
     if (!run.soundOff)
         for (int f = 100; f <= 300; f += 20) platform::playTone(f, 0.1);
     platform::waitSeconds(1);
     for (int k = 1; k <= game.otherBoats; ++k) {
         const size_t i = size_t(k);
-        board::drawCell(play.otherBoatCol[i], play.otherBoatRow[i],
-                        board::boatSprite(play.otherBoatDir[i]));
+        board::drawCell(level.otherBoatCol[i], level.otherBoatRow[i],
+                        board::boatSprite(level.otherBoatDir[i]));
         drawBoat();
     }
     drawBoat();
@@ -66,9 +65,9 @@ void startLevel() {
         platform::showPage(run.pageStart[1]);
     }
     board::generateLevel();
-    play.meterCount = 0;
-    platform::putBlock(227, 284, shell::sprites.meterEmptyBar);
-    play.meterFull = 0;
+    level.meterCount = 0;
+    platform::putBlock(227, 284, state::sprites.meterEmptyBar);
+    level.meterFull = 0;
     placeWhirlpool();
     board::showPointsNeeded();
     board::showLevelLabel();
@@ -89,13 +88,13 @@ void startLevel() {
     game.renewState = 0;
     presentBoats();
     startCountdown(0);
-    play.whirlPhase = 0;
-    play.whirlBlinkCount = 0;
-    play.doublePoints = 0;
+    level.whirlPhase = 0;
+    level.whirlBlinkCount = 0;
+    level.doublePoints = 0;
     game.levelOver = 0;
-    play.movedSinceStart = 0;
+    level.movedSinceStart = 0;
     platform::showMouse();
-    play.tickTime = platform::timeOfDay();
+    level.tickTime = platform::timeOfDay();
 }
 
 }  // namespace play

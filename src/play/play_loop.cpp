@@ -16,16 +16,15 @@
 #include "play/hazards.h"
 #include "play/level_clock.h"
 #include "scores/top_ten.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
 using board::board;
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 namespace {
 
@@ -49,37 +48,37 @@ constexpr ButtonArea panelButtons[] = {
     {Button::Quit, 420, 322, 502, 340, false},
 };
 
-bool onWhirlpool() { return play.whirlCol == play.boatCol && play.whirlRow == play.boatRow; }
+bool onWhirlpool() { return level.whirlCol == level.boatCol && level.whirlRow == level.boatRow; }
 
 int& cell(int col, int row) { return board[size_t(col)][size_t(row)]; }
 
 // The whirlpool blinks every 200 passes, and the penalty tile turns with it.
 void idleAnimation() {
-    ++play.whirlBlinkCount;
-    cell(play.whirlCol, play.whirlRow) = board::Whirlpool;
-    if (play.whirlBlinkCount < BlinkPasses) return;
+    ++level.whirlBlinkCount;
+    cell(level.whirlCol, level.whirlRow) = board::Whirlpool;
+    if (level.whirlBlinkCount < BlinkPasses) return;
 
     platform::hideMouse();
-    ++play.whirlPhase;
-    if (play.whirlPhase == 1) {
+    ++level.whirlPhase;
+    if (level.whirlPhase == 1) {
         platform::setPaletteEntry(13, 1);
-        board::drawCell(play.whirlCol, play.whirlRow, shell::sprites.tileWhirlpoolA);
-        play.whirlBlinkCount = 0;
+        board::drawCell(level.whirlCol, level.whirlRow, state::sprites.tileWhirlpoolA);
+        level.whirlBlinkCount = 0;
     } else {
         platform::setPaletteEntry(13, 9);
-        play.whirlPhase = 0;
-        board::drawCell(play.whirlCol, play.whirlRow, shell::sprites.tileWhirlpoolB);
-        play.whirlBlinkCount = 0;
+        level.whirlPhase = 0;
+        board::drawCell(level.whirlCol, level.whirlRow, state::sprites.tileWhirlpoolB);
+        level.whirlBlinkCount = 0;
     }
     ++game.penaltyFrame;
     if (game.penaltyAnimating == 1) {
-        const shell::SpriteSheet& s = shell::sprites;
+        const resources::SpriteSheet& s = state::sprites;
         if (game.penaltyFrame == 1 || game.penaltyFrame == 3) {
-            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyA);
+            board::drawCell(level.penaltyCol, level.penaltyRow, s.tilePenaltyA);
         } else if (game.penaltyFrame == 2) {
-            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyB);
+            board::drawCell(level.penaltyCol, level.penaltyRow, s.tilePenaltyB);
         } else {
-            board::drawCell(play.penaltyCol, play.penaltyRow, s.tilePenaltyC);
+            board::drawCell(level.penaltyCol, level.penaltyRow, s.tilePenaltyC);
             game.penaltyFrame = 0;
         }
     }
@@ -89,13 +88,13 @@ void idleAnimation() {
 // A document over the game; the screen and the level clock come back as
 // they were.
 void viewDocument(int document) {
-    const std::string keptTime = play.tickTime;
+    const std::string keptTime = level.tickTime;
     platform::hideMouse();
     platform::copyPage(0, 1);
     info::viewTextFile(document);
     platform::copyPage(1, 0);
     platform::showMouse();
-    play.tickTime = keptTime;
+    level.tickTime = keptTime;
 }
 
 // The first enabled button under the pointer acts.  False when the click
@@ -103,11 +102,11 @@ void viewDocument(int document) {
 bool pressButton(int x, int y, PassResult& result) {
     for (const ButtonArea& b : panelButtons) {
         if (!(b.left < x && x < b.right && b.top < y && y < b.bottom)) continue;
-        if (play.doublePoints != 0 || (b.needsSailing && play.boatMoving != 1)) continue;
+        if (level.doublePoints != 0 || (b.needsSailing && level.boatMoving != 1)) continue;
         switch (b.button) {
         case Button::Speed:
-            play.doublePoints = 1;
-            cell(play.whirlCol, play.whirlRow) = board::Whirlpool;
+            level.doublePoints = 1;
+            cell(level.whirlCol, level.whirlRow) = board::Whirlpool;
             showDoublePoints();
             break;
         case Button::Scores:
@@ -161,20 +160,20 @@ void boardClick(int x, int y) {
         errorBeep();
         return;
     }
-    const bool boatCell = col == play.boatCol && row == play.boatRow;
-    if (boatCell && play.boatMoving == 1) {
+    const bool boatCell = col == level.boatCol && row == level.boatRow;
+    if (boatCell && level.boatMoving == 1) {
         // The sailing boat cannot be turned: a buzz, even with the sound off.
         platform::playTone(200, 0.9);
         return;
     }
-    if (game.otherBoats > 0 && play.boatMoving == 0) {
+    if (game.otherBoats > 0 && level.boatMoving == 0) {
         bool turned = false;
         for (int k = 1; k <= game.otherBoats; ++k) {
             const size_t i = size_t(k);
-            if (play.otherBoatCol[i] != col || play.otherBoatRow[i] != row) continue;
-            play.otherBoatDir[i] = nextHeading(play.otherBoatDir[i]);
+            if (level.otherBoatCol[i] != col || level.otherBoatRow[i] != row) continue;
+            level.otherBoatDir[i] = nextHeading(level.otherBoatDir[i]);
             platform::hideMouse();
-            board::drawCell(col, row, board::boatSprite(play.otherBoatDir[i]));
+            board::drawCell(col, row, board::boatSprite(level.otherBoatDir[i]));
             platform::showMouse();
             turned = true;
         }
@@ -189,7 +188,7 @@ void boardClick(int x, int y) {
         board::drawCell(col, row, board::boatSprite(turned));
         platform::showMouse();
         cell(col, row) = turned;
-        play.boatDir = turned;
+        level.boatDir = turned;
         return;
     }
     const bool onBoard = col <= board::Columns && row <= board::Rows;
@@ -219,22 +218,22 @@ PassResult playPass() {
     int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
     platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
 
-    if (play.doublePoints == 0 && keyAscii == 27 && keyScan == 1)
+    if (level.doublePoints == 0 && keyAscii == 27 && keyScan == 1)
         return confirmQuit() ? PassResult::Quit : PassResult::Continue;
 
     // The move tick comes on every pass while double points run.
     const int elapsed = elapsedSecondsDigit();
-    const int tickThreshold = play.doublePoints == 1 ? 0 : 1;
-    if (play.boatMoving == 1 && elapsed >= tickThreshold) {
+    const int tickThreshold = level.doublePoints == 1 ? 0 : 1;
+    if (level.boatMoving == 1 && elapsed >= tickThreshold) {
         moveBoat();
-        play.tickTime = platform::timeOfDay();
-        if (play.doublePoints == 1) {
+        level.tickTime = platform::timeOfDay();
+        if (level.doublePoints == 1) {
             platform::waitTicks(1);
-            play.tickTime = platform::timeOfDay();
+            level.tickTime = platform::timeOfDay();
         }
     }
     if (game.levelOver == 1) return PassResult::Continue;
-    if (play.boatMoving == 0 && elapsed >= 1) countdownStep();
+    if (level.boatMoving == 0 && elapsed >= 1) countdownStep();
 
     if (leftPresses == 0) return PassResult::Continue;
     platform::getMousePosition(mouseX, mouseY);

@@ -2,12 +2,12 @@
 
 #include "board/board.h"
 #include "board/random.h"
-#include "shell/game_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 namespace play {
 
-using shell::play;
+using state::level;
 
 namespace {
 
@@ -49,21 +49,21 @@ void placeWhirlpool() {
     const bool found = findCell(
         drawWhirlpoolCell,
         [](int c, int r) {
-            return r != play.boatRow && r != play.whirlRow && c != play.boatCol &&
-                   c != play.whirlCol && board::board[size_t(c)][size_t(r)] < 7;
+            return r != level.boatRow && r != level.whirlRow && c != level.boatCol &&
+                   c != level.whirlCol && board::board[size_t(c)][size_t(r)] < 7;
         },
         {2, 8, 2, 7}, col, row);
     // A board with no such cell at all (it cannot be dealt, but the level
     // must have its whirlpool): any cell off the boat's row and column.
     if (!found) {
-        col = play.boatCol == 2 ? 3 : 2;
-        row = play.boatRow == 2 ? 3 : 2;
+        col = level.boatCol == 2 ? 3 : 2;
+        row = level.boatRow == 2 ? 3 : 2;
     }
-    play.whirlCol = col;
-    play.whirlRow = row;
-    board::drawCell(col, row, shell::sprites.tileWhirlpoolA);
+    level.whirlCol = col;
+    level.whirlRow = row;
+    board::drawCell(col, row, state::sprites.tileWhirlpoolA);
     board::board[size_t(col)][size_t(row)] = board::Whirlpool;
-    play.whirlRedraw = 1;
+    level.whirlRedraw = 1;
 }
 
 }  // namespace play

@@ -27,12 +27,10 @@
 
 #include "platform/files.h"
 #include "platform/text_lines.h"
-#include "shell/run_state.h"
 
 namespace scores {
 
 const std::string scoreKey = "HARBOUR";
-ScoreTable scoreTable;
 
 namespace {
 
@@ -133,18 +131,17 @@ void upperCaseAscii(std::string& text) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
 }
 
-void createScoreFile() {
+bool createScoreFile() {
     int found = 0;
     platform::fileExists(ScoreFileName, found);
-    if (found) return;
+    if (found) return false;
     // Something that cannot be read is still no missing file: a directory or
     // a locked file of that name is left alone rather than replaced.
     std::error_code error;
     const auto status = std::filesystem::symlink_status(ScoreFileName, error);
-    if (!error && std::filesystem::exists(status)) return;
+    if (!error && std::filesystem::exists(status)) return false;
 
-    shell::run.firstRun = 1;
-    replaceScoreFile(defaultContents());
+    return replaceScoreFile(defaultContents());
 }
 
 void loadScores() {

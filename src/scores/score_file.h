@@ -5,21 +5,21 @@
 #include <array>
 #include <string>
 
+#include "state/state.h"
+
 namespace scores {
 
 inline constexpr const char* ScoreFileName = "KELPAR.SCR";
 extern const std::string scoreKey;   // 7 upper-case letters
 
-// Rows 1..10 are the table, best first; row 11 is the working row for a new
-// entry; rows 0 and 12 are unused.
-struct ScoreTable {
-    std::array<std::string, 13> hiName, hiScore, hiLevel, hiDate;
-};
-extern ScoreTable scoreTable;
+// The table itself (state/state.h): rows 1..10 best first, row 11 the
+// working row for a new entry.
+using state::ScoreTable;
+using state::scoreTable;
 
-// At start-up: when KELPAR.SCR is missing, writes ten default rows and sets
-// shell::run.firstRun = 1.  An existing file is left alone.
-void createScoreFile();
+// At start-up: when KELPAR.SCR is missing, writes ten default rows.  True
+// only when the file was really written; an existing file is left alone.
+bool createScoreFile();
 // Reads the file into rows 1..10 (all 13 rows emptied first).  Rows or
 // fields the file lacks get their default texts, so ten rows are always there;
 // so does a field that is empty, longer than 12 characters or not printable

@@ -19,17 +19,16 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "play/dialogs.h"
+#include "toolkit/waits.h"
 #include "scores/score_file.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
+#include "state/state.h"
+#include "state/game_text.h"
 #include "toolkit/input_field.h"
 
 namespace scores {
 
-using shell::game;
-using shell::run;
+using state::game;
+using state::run;
 
 namespace {
 
@@ -84,20 +83,20 @@ void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
 // the title has stood for a moment.
 void drawTable(bool loadAfterTitle) {
     clearBoardArea();
-    shell::drawShadowedText("KELPAR SCORES", 270, 30, run.colourPair14, run.colourPair0, 2);
+    state::drawShadowedText("KELPAR SCORES", 270, 30, run.colourPair14, run.colourPair0, 2);
     if (loadAfterTitle) {
         platform::waitTicks(6);
         loadScores();
     }
-    shell::drawShadowedText("    NAME  SCORE  LEVEL     DATE", 256, 70, run.colourPair14,
+    state::drawShadowedText("    NAME  SCORE  LEVEL     DATE", 256, 70, run.colourPair14,
                             run.colourPair0);
     for (int i = 1; i <= LastRow; ++i) {
         const int y = 80 + 15 * i;
-        shell::drawGameText(board::numberText(i) + ":", 260, y, run.colourPair15);
-        shell::drawGameText(scoreTable.hiName[size_t(i)], 295, y, run.colourPair15);
-        shell::drawGameText(scoreTable.hiScore[size_t(i)], 351, y, run.colourPair15);
-        shell::drawGameText(scoreTable.hiLevel[size_t(i)], 420, y, run.colourPair15);
-        shell::drawGameText(scoreTable.hiDate[size_t(i)], 475, y, run.colourPair15);
+        state::drawGameText(board::numberText(i) + ":", 260, y, run.colourPair15);
+        state::drawGameText(scoreTable.hiName[size_t(i)], 295, y, run.colourPair15);
+        state::drawGameText(scoreTable.hiScore[size_t(i)], 351, y, run.colourPair15);
+        state::drawGameText(scoreTable.hiLevel[size_t(i)], 420, y, run.colourPair15);
+        state::drawGameText(scoreTable.hiDate[size_t(i)], 475, y, run.colourPair15);
     }
     if (!run.soundOff) platform::playTone(400, 0.5);
 }
@@ -105,24 +104,24 @@ void drawTable(bool loadAfterTitle) {
 // Until a character key or a mouse press; a key that gives only a scan
 // code does not end the wait.
 void waitForClick() {
-    shell::drawShadowedText("< CLICK MOUSE TO CONTINUE >", 278, 250, run.colourPair9,
+    state::drawShadowedText("< CLICK MOUSE TO CONTINUE >", 278, 250, run.colourPair9,
                             run.colourPair0);
-    play::drainInput();
+    toolkit::drainInput();
     int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
     do {
         platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
     } while (keyAscii == 0 && leftPresses == 0 && rightPresses == 0);
-    play::drainInput();
+    toolkit::drainInput();
 }
 
 void flashTopTen() {
     for (int time = 1; time <= 3; ++time) {
-        shell::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair15);
+        state::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair15);
         if (!run.soundOff)
             for (int f = 300; f <= 600; f += 5) platform::playTone(f, 0.1);
         platform::waitTicks(4);
         if (time == 3) platform::waitSeconds(1);
-        shell::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair1);
+        state::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair1);
         platform::waitTicks(3);
     }
 }
@@ -134,7 +133,7 @@ void typeInitials() {
 
     initials = "   ";
     initialsLength = 0;
-    shell::drawGameText("Input your initials:", 285, 250, run.colourPair14);
+    state::drawGameText("Input your initials:", 285, 250, run.colourPair14);
     // Letters only; Enter and Esc both end the input and keep what was typed.
     int allowedClasses = toolkit::ClassLetter, mustFill = 0, fg = 14, bg = 1;
     int x = 468, y = 254, exitKey = 0;
@@ -196,10 +195,10 @@ void enterTopTen(int64_t newKey) {
 
 bool askPlayAgain() {
     clearBoardArea();
-    shell::drawShadowedText(" PLAY AGAIN ?", 290, 100, run.colourPair14, run.colourPair0, 2);
-    shell::drawShadowedText(" <Y>ES   <N>O", 290, 140, run.colourPair14, run.colourPair0, 2);
-    shell::drawGameText("Lft Button      Rgt Button", 304, 175, run.colourPair15);
-    play::drainInput();
+    state::drawShadowedText(" PLAY AGAIN ?", 290, 100, run.colourPair14, run.colourPair0, 2);
+    state::drawShadowedText(" <Y>ES   <N>O", 290, 140, run.colourPair14, run.colourPair0, 2);
+    state::drawGameText("Lft Button      Rgt Button", 304, 175, run.colourPair15);
+    toolkit::drainInput();
     // The buttons are looked at before the keys of the same poll.
     for (;;) {
         int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
@@ -214,7 +213,7 @@ bool askPlayAgain() {
 }  // namespace
 
 void showTopTen() {
-    shell::play.tickTime = platform::timeOfDay();
+    state::level.tickTime = platform::timeOfDay();
     loadScores();
     if (fromFinishGame == 0) platform::copyPage(0, 1);
 
@@ -224,7 +223,7 @@ void showTopTen() {
 
     if (fromFinishGame == 0) platform::copyPage(1, 0);
     // The time spent on the table does not count on the level clock.
-    shell::play.tickTime = platform::timeOfDay();
+    state::level.tickTime = platform::timeOfDay();
     fromFinishGame = 0;
 }
 

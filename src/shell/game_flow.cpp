@@ -5,10 +5,12 @@
 #include "play/level_start.h"
 #include "play/play_loop.h"
 #include "scores/top_ten.h"
-#include "shell/game_state.h"
+#include "state/state.h"
 #include "shell/startup.h"
 
 namespace shell {
+
+using state::game;
 
 FlowState newGame() {
     game.levelOver = 0;

@@ -2,11 +2,8 @@
 
 #include "platform/backend.h"
 #include "platform/machine.h"
-#include "board/board.h"
-#include "board/random.h"
 #include "shell/game_flow.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 #include "shell/startup.h"
 
 namespace shell {
@@ -17,11 +14,7 @@ namespace {
 // variables at their first values (a process may run the program twice).
 void resetProgram() {
     platform::resetMachine();
-    run = RunState{};
-    game = GameState{};
-    play = PlayState{};
-    for (auto& column : board::board) column.fill(0);
-    board::randomState = 327680;
+    state::resetAll();
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 
 #include <vector>
 
@@ -14,15 +14,15 @@
 #include "board/random.h"
 #include "platform/clock.h"
 #include "scores/score_file.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/picture.h"
-#include "shell/sprite_sheet.h"
+#include "state/game_text.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
 #include "toolkit/font_file.h"
 
 namespace shell {
 
-RunState run;
+using state::level;
+using state::run;
 
 namespace {
 
@@ -93,8 +93,8 @@ FlowState startUp() {
     platform::resetMouse(run.mouseButtons);
     platform::setMouseRange(0, 0, 639, 348);
 
-    play.renewCol.fill(0);
-    play.renewRow.fill(0);
+    level.renewCol.fill(0);
+    level.renewRow.fill(0);
 
     platform::setGraphicsMode();
     run.pageStart = {0, 32768};
@@ -107,15 +107,15 @@ FlowState startUp() {
     // The title is decoded on page 0 while the blank page 1 is shown.
     platform::showPage(run.pageStart[1]);
     int result = 0;
-    decodePicture("KELPAR.OV1", 0, 0, result);
-    scores::createScoreFile();
+    resources::decodePicture("KELPAR.OV1", 0, 0, result);
+    if (scores::createScoreFile()) run.firstRun = 1;
     // That corner of the picture holds artwork no screen of the game uses.
     platform::drawBox(0, 0, 157, 270, 0, true);
     platform::showPage(run.pageStart[0]);
     platform::waitSeconds(1);
 
     platform::fillFramedBox(183, 28, 435, 296, 14, 14, 0, 0);
-    drawShadowedText("PRESENTS", 218, 137, run.colourPair4, run.colourPair0, 2);
+    state::drawShadowedText("PRESENTS", 218, 137, run.colourPair4, run.colourPair0, 2);
 
     // The finished title stays on the monitor from page 1 while the game
     // screen is decoded and cut on page 0.
@@ -123,14 +123,14 @@ FlowState startUp() {
     platform::showPage(run.pageStart[1]);
     const int64_t titleShown = platform::tickCount();
     platform::setDrawPage(run.pageStart[0]);
-    decodePicture("KELPAR.OV2", 0, 0, result);
+    resources::decodePicture("KELPAR.OV2", 0, 0, result);
     platform::setPaletteEntry(13, 9);
 
-    play.otherBoatCol.fill(0);
-    play.otherBoatRow.fill(0);
-    play.otherBoatDir.fill(0);
+    level.otherBoatCol.fill(0);
+    level.otherBoatRow.fill(0);
+    level.otherBoatDir.fill(0);
     for (auto& column : board::board) column.fill(0);
-    cutSpriteSheet();
+    resources::cutSpriteSheet(state::sprites);
     board::fillPixelTables();
 
     // On the machines of its day the game screen took about a second to

@@ -13,12 +13,12 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "shell/sprite_sheet.h"
+#include "resources/sprite_sheet.h"
 
 namespace boardtest {
 
 inline int spriteWidth(int index) {
-    return shell::spriteRects[index].block == &shell::SpriteSheet::tileEndSquare ? 40 : 41;
+    return resources::spriteRects[index].block == &resources::SpriteSheet::tileEndSquare ? 40 : 41;
 }
 
 // The colour the synthetic block `index` has at (dx, dy).
@@ -27,19 +27,19 @@ inline int syntheticPixel(int index, int dx, int dy) {
 }
 
 inline void makeSyntheticSheet() {
-    for (size_t i = 0; i < shell::spriteRects.size(); ++i) {
+    for (size_t i = 0; i < resources::spriteRects.size(); ++i) {
         const int w = spriteWidth(int(i));
         platform::drawBox(0, 0, w - 1, 30, syntheticPixel(int(i), 20, 20), true);
         platform::drawBox(0, 0, 9, 9, syntheticPixel(int(i), 0, 0), true);
-        platform::captureBlock(0, 0, w - 1, 30, shell::sprites.*shell::spriteRects[i].block);
+        platform::captureBlock(0, 0, w - 1, 30, state::sprites.*resources::spriteRects[i].block);
     }
     platform::drawBox(0, 0, 639, 349, 0, true);
 }
 
-// Index in spriteRects of a block of shell::sprites, -1 if it is none.
+// Index in spriteRects of a block of state::sprites, -1 if it is none.
 inline int spriteIndex(const platform::SpriteBlock& block) {
-    for (size_t i = 0; i < shell::spriteRects.size(); ++i)
-        if (&(shell::sprites.*shell::spriteRects[i].block) == &block) return int(i);
+    for (size_t i = 0; i < resources::spriteRects.size(); ++i)
+        if (&(state::sprites.*resources::spriteRects[i].block) == &block) return int(i);
     return -1;
 }
 
@@ -54,7 +54,7 @@ inline std::string cellShows(int col, int row, int index) {
             if (got != syntheticPixel(index, dx, dy))
                 return "cell (" + std::to_string(col) + "," + std::to_string(row) + ") pixel +" +
                        std::to_string(dx) + ",+" + std::to_string(dy) + " is " +
-                       std::to_string(got) + ", " + shell::spriteRects[index].name + " has " +
+                       std::to_string(got) + ", " + resources::spriteRects[index].name + " has " +
                        std::to_string(syntheticPixel(index, dx, dy));
         }
     return "";

@@ -30,7 +30,7 @@ TEST_F(Board, PixelTables) {
 TEST_F(Board, CellsTileTheBoardAreaWithoutGaps) {
     // Every cell put in turn: the board area (235,25)-(603,272) is covered
     // exactly, each cell by its own block, and nothing outside is touched.
-    const platform::SpriteBlock& rock = shell::sprites.tileRock;
+    const platform::SpriteBlock& rock = state::sprites.tileRock;
     const int index = boardtest::spriteIndex(rock);
     for (int c = 1; c <= Columns; ++c)
         for (int r = 1; r <= Rows; ++r) drawCell(c, r, rock);
@@ -46,7 +46,7 @@ TEST_F(Board, CellsTileTheBoardAreaWithoutGaps) {
 }
 
 TEST_F(Board, CellCodesShowTheirSprites) {
-    using S = shell::SpriteSheet;
+    using S = resources::SpriteSheet;
     struct Case {
         int code;
         platform::SpriteBlock S::*sprite;
@@ -76,12 +76,12 @@ TEST_F(Board, CellCodesShowTheirSprites) {
         {1000, &S::tileWater},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(&tileSprite(c.code), &(shell::sprites.*c.sprite)) << "code " << c.code;
+        EXPECT_EQ(&tileSprite(c.code), &(state::sprites.*c.sprite)) << "code " << c.code;
 
     const Case headings[] = {{1, &S::boatUp},   {2, &S::boatRight}, {3, &S::boatDown},
                              {4, &S::boatLeft}, {0, &S::boatUp},    {5, &S::boatUp}};
     for (const Case& h : headings)
-        EXPECT_EQ(&boatSprite(h.code), &(shell::sprites.*h.sprite)) << "heading " << h.code;
+        EXPECT_EQ(&boatSprite(h.code), &(state::sprites.*h.sprite)) << "heading " << h.code;
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "board/random.h"
 #include "board_fixture.h"
 #include "platform/clock.h"
-#include "shell/game_state.h"
+#include "state/state.h"
 
 using namespace board;
 
@@ -20,8 +20,8 @@ namespace {
 class LevelGen : public boardtest::BoardMachine {
 protected:
     void generate(int level, int bonusRound) {
-        shell::game.level = level;
-        shell::game.bonusRound = bonusRound;
+        state::game.level = level;
+        state::game.bonusRound = bonusRound;
         generateLevel();
     }
     // The next seed: the clock moves on by one tick.
@@ -72,18 +72,18 @@ TEST_F(LevelGen, WhatEachLevelHolds) {
                          std::to_string(c.bonus) + " seed " + std::to_string(seed));
             nextTick();
             generate(c.level, c.bonus);
-            const shell::PlayState& p = shell::play;
+            const state::LevelState& p = state::level;
             EXPECT_EQ(p.obstacleCount, c.rocks);
             EXPECT_EQ(countCode(Rock), c.rocks);
-            EXPECT_TRUE(c.otherBoats.holds(shell::game.otherBoats)) << shell::game.otherBoats;
-            EXPECT_EQ(countCode(OtherBoat), shell::game.otherBoats);
+            EXPECT_TRUE(c.otherBoats.holds(state::game.otherBoats)) << state::game.otherBoats;
+            EXPECT_EQ(countCode(OtherBoat), state::game.otherBoats);
             EXPECT_TRUE(c.bigBonuses.holds(p.bonusItemCount)) << p.bonusItemCount;
             EXPECT_EQ(countCode(BigBonus), p.bonusItemCount);
             EXPECT_TRUE(c.renewing.holds(p.renewCount)) << p.renewCount;
             EXPECT_EQ(countCode(RenewingBonus), p.renewCount);
-            EXPECT_EQ(shell::game.penaltyAnimating, c.penalty);
+            EXPECT_EQ(state::game.penaltyAnimating, c.penalty);
             EXPECT_EQ(countCode(Penalty), c.penalty);
-            EXPECT_EQ(shell::game.endSquareState, c.endSquare);
+            EXPECT_EQ(state::game.endSquareState, c.endSquare);
             EXPECT_EQ(countCode(EndSquare), c.endSquare);
             EXPECT_EQ(p.meterCount, 0);
             EXPECT_EQ(p.tickTime, "        ");
@@ -101,10 +101,10 @@ TEST_F(LevelGen, PlacementRulesOverManySeeds) {
             SCOPED_TRACE("level " + std::to_string(lv[0]) + " bonus " + std::to_string(lv[1]) +
                          " seed " + std::to_string(seed));
             nextTick();
-            shell::play.meterCount = 7;
+            state::level.meterCount = 7;
             for (auto& column : board::board) column.fill(0);
             generate(lv[0], lv[1]);
-            const shell::PlayState& p = shell::play;
+            const state::LevelState& p = state::level;
             auto inner = [](int c, int r) { return c >= 2 && c <= 8 && r >= 2 && r <= 7; };
 
             ASSERT_TRUE(inner(p.boatCol, p.boatRow)) << p.boatCol << "," << p.boatRow;
@@ -147,8 +147,8 @@ TEST_F(LevelGen, PlacementRulesOverManySeeds) {
             EXPECT_EQ(int(rockRows.size()), p.obstacleCount);
 
             // The item tables name exactly the cells of their codes.
-            ASSERT_EQ(int(others.size()), shell::game.otherBoats);
-            for (int k = 1; k <= shell::game.otherBoats; ++k) {
+            ASSERT_EQ(int(others.size()), state::game.otherBoats);
+            for (int k = 1; k <= state::game.otherBoats; ++k) {
                 const int c = p.otherBoatCol[k], r = p.otherBoatRow[k];
                 EXPECT_EQ(board::board[c][r], OtherBoat) << k;
                 EXPECT_GE(p.otherBoatDir[k], 1);
@@ -171,12 +171,12 @@ TEST_F(LevelGen, EveryCellShowsTheSpriteOfItsCode) {
             nextTick();
             platform::drawBox(0, 0, 639, 349, 0, true);
             generate(lv[0], lv[1]);
-            const shell::PlayState& p = shell::play;
+            const state::LevelState& p = state::level;
             for (int c = 1; c <= Columns; ++c)
                 for (int r = 1; r <= Rows; ++r) {
                     const platform::SpriteBlock* sprite = &tileSprite(board::board[c][r]);
                     if (c == p.boatCol && r == p.boatRow) sprite = &boatSprite(p.boatDir);
-                    for (int k = 1; k <= shell::game.otherBoats; ++k)
+                    for (int k = 1; k <= state::game.otherBoats; ++k)
                         if (c == p.otherBoatCol[k] && r == p.otherBoatRow[k])
                             sprite = &boatSprite(p.otherBoatDir[k]);
                     ASSERT_EQ(boardtest::cellShows(c, r, boardtest::spriteIndex(*sprite)), "");
@@ -233,7 +233,7 @@ TEST_F(LevelGen, SameClockAndStateGiveTheSameSea) {
         std::vector<int> cells;
         for (int c = 1; c <= Columns; ++c)
             for (int r = 1; r <= Rows; ++r) cells.push_back(board::board[c][r]);
-        cells.push_back(shell::play.boatDir);
+        cells.push_back(state::level.boatDir);
         return cells;
     };
     board::randomState = 4242;
@@ -264,7 +264,7 @@ TEST_F(LevelGen, DrawOrderIsPinned) {
         for (int c = 1; c <= Columns; ++c) rows += " " + std::to_string(board::board[c][r]);
         rows += "\n";
     }
-    const shell::PlayState& p = shell::play;
+    const state::LevelState& p = state::level;
     rows += "boat " + std::to_string(p.boatCol) + "," + std::to_string(p.boatRow) + " heading " +
             std::to_string(p.boatDir) + " state " + std::to_string(board::randomState) + "\n";
     EXPECT_EQ(rows,

@@ -5,12 +5,11 @@
 
 #include "board/board_fixture.h"
 #include "board/status_panel.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 #include "toolkit/font_file.h"
 #include "toolkit/font_text.h"
 
-using shell::game;
+using state::game;
 
 namespace {
 
@@ -27,14 +26,14 @@ class StatusPanel : public boardtest::BoardMachine {
 protected:
     void SetUp() override {
         BoardMachine::SetUp();
-        shell::run = shell::RunState{};
-        shell::run.colourPair0 = 0;
-        shell::run.colourPair1 = 1 + 16;
-        shell::run.colourPair9 = 9 + 16 * 9;
-        toolkit::loadFont(shell::run.fontStore, "KELPAR", shell::run.fontId, shell::run.fontStatus);
-        ASSERT_EQ(shell::run.fontStatus, 0) << "KELPAR.JFT in the build folder";
-        game = shell::GameState{};
-        shell::play = shell::PlayState{};
+        state::run = state::RunState{};
+        state::run.colourPair0 = 0;
+        state::run.colourPair1 = 1 + 16;
+        state::run.colourPair9 = 9 + 16 * 9;
+        toolkit::loadFont(state::run.fontStore, "KELPAR", state::run.fontId, state::run.fontStatus);
+        ASSERT_EQ(state::run.fontStatus, 0) << "KELPAR.JFT in the build folder";
+        game = state::GameState{};
+        state::level = state::LevelState{};
     }
 
     // The colours in a box of page 0 and how often each occurs.
@@ -48,9 +47,9 @@ protected:
     static bool fieldShows(int boxY, int boxColour, const std::string& text) {
         std::vector<uint8_t> before(platform::pagePixels(0), platform::pagePixels(0) + 640 * 350);
         platform::drawBox(558, boxY, 608, boxY + 11, boxColour, true);
-        int x = 554, y = boxY - 3, colour = 0, font = shell::run.fontId, scale = 1, mode = 0,
+        int x = 554, y = boxY - 3, colour = 0, font = state::run.fontId, scale = 1, mode = 0,
             direction = 0;
-        toolkit::drawFontText(shell::run.fontStore, text, x, y, colour, font, scale, mode,
+        toolkit::drawFontText(state::run.fontStore, text, x, y, colour, font, scale, mode,
                               direction);
         return std::equal(before.begin(), before.end(), platform::pagePixels(0));
     }
@@ -65,7 +64,7 @@ TEST_F(StatusPanel, ScoreStepAddsEightOrSixteenAndNeverLeavesTheScoreBelowZero) 
     for (const Case& c : cases) {
         game.score = c.score;
         game.bonusPoints = 75;
-        shell::play.doublePoints = c.doublePoints;
+        state::level.doublePoints = c.doublePoints;
         board::scoreStep();
         EXPECT_EQ(game.score, c.after) << c.score << " " << c.doublePoints;
         EXPECT_TRUE(fieldShows(330, 9, board::numberText(c.after)));

@@ -17,10 +17,9 @@
 #include "platform/screen.h"
 #include "play/level_clock.h"
 #include "play/play_loop.h"
-#include "shell/game_state.h"
-#include "shell/picture.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
 #include "support/run_headless.h"
 #include "toolkit/font_file.h"
 
@@ -87,13 +86,13 @@ protected:
                 cell(c, r) = code;
                 board::drawCell(c, r, board::tileSprite(code));
             }
-        shell::play.whirlCol = wcol;
-        shell::play.whirlRow = wrow;
+        state::level.whirlCol = wcol;
+        state::level.whirlRow = wrow;
         cell(wcol, wrow) = board::Whirlpool;
-        board::drawCell(wcol, wrow, shell::sprites.tileWhirlpoolA);
-        shell::play.boatCol = col;
-        shell::play.boatRow = row;
-        shell::play.boatDir = dir;
+        board::drawCell(wcol, wrow, state::sprites.tileWhirlpoolA);
+        state::level.boatCol = col;
+        state::level.boatRow = row;
+        state::level.boatDir = dir;
         cell(col, row) = dir;
         board::drawCell(col, row, board::boatSprite(dir));
         play::startCountdown(0);
@@ -119,11 +118,11 @@ protected:
         platform::headless::RunOptions options;
         options.limitSeconds = limitSeconds;
         return platform::headless::runHeadless(script, options, [&] {
-            shell::run = shell::RunState{};
-            shell::game = shell::GameState{};
-            shell::play = shell::PlayState{};
+            state::run = state::RunState{};
+            state::game = state::GameState{};
+            state::level = state::LevelState{};
             for (auto& column : board::board) column.fill(0);
-            shell::RunState& run = shell::run;
+            state::RunState& run = state::run;
             platform::makeColourPair(4, 4, run.colourPair4);
             platform::makeColourPair(0, 0, run.colourPair0);
             platform::makeColourPair(1, 1, run.colourPair1);
@@ -138,9 +137,9 @@ protected:
             run.pageStart = {0, 32768};
             toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
             int result = 0;
-            shell::decodePicture("KELPAR.OV2", 0, 0, result);
+            resources::decodePicture("KELPAR.OV2", 0, 0, result);
             platform::setPaletteEntry(13, 9);
-            shell::cutSpriteSheet();
+            resources::cutSpriteSheet(state::sprites);
             board::fillPixelTables();
             body();
             return 0;

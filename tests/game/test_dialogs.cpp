@@ -9,9 +9,9 @@ namespace {
 
 using gametest::Page;
 using gametest::page;
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 double now() { return double(platform::backend().nowMicros()) / 1e6; }
 
@@ -49,12 +49,12 @@ protected:
             layBoard(board::Crossing, 4, 4, 1);
             passUntil([&] { return now() >= openAt - 0.05; });
             seen.before = page();
-            seen.tickBefore = play.tickTime;
+            seen.tickBefore = level.tickTime;
             while (now() < openAt + 0.02 && seen.result == play::PassResult::Continue)
                 seen.result = play::playPass();
             seen.closedAt = now();
             seen.after = page();
-            seen.tickAfter = play.tickTime;
+            seen.tickAfter = level.tickTime;
             if (until > 0 && seen.result == play::PassResult::Continue) passUntil([&] { return now() >= until; });
         });
         return seen;
@@ -84,8 +84,8 @@ TEST_F(Dialogs, AfterATenSecondPauseTheNextTickComesOneSecondLater) {
     runPlay("at 1.7 click 250 305\nat 11.7 key 32 57\n", [&] {
         layBoard(board::Crossing, 4, 4, 1);
         passUntil([] { return now() >= 1.6; });
-        const int segments = play.clockSegments;
-        passUntil([&] { return play.clockSegments > segments; });
+        const int segments = level.clockSegments;
+        passUntil([&] { return level.clockSegments > segments; });
         segmentAt = now();
     });
     EXPECT_NEAR(segmentAt, 12.5, 0.05);
@@ -138,7 +138,7 @@ TEST_F(Dialogs, QuitAnswers) {
         if (!c.quits) {
             EXPECT_EQ(seen.after, seen.before);
             EXPECT_EQ(seen.tickAfter, seen.tickBefore);
-            EXPECT_EQ(play.whirlBlinkCount, 0);
+            EXPECT_EQ(level.whirlBlinkCount, 0);
         }
     }
 }
@@ -147,7 +147,7 @@ TEST_F(Dialogs, EscDoesNothingInDoublePoints) {
     Page before, after;
     auto result = runPlay("at 1 key 27 1\n", [&] {
         layBoard(board::Crossing, 4, 4, 1);
-        play.doublePoints = 1;
+        level.doublePoints = 1;
         passUntil([] { return now() >= 0.95; });
         before = page();
         passUntil([] { return now() >= 1.2; });

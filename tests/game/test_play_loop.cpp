@@ -13,9 +13,9 @@ namespace {
 using gametest::cell;
 using gametest::cellShows;
 using gametest::Tones;
-using shell::game;
-using shell::play;
-using shell::run;
+using state::game;
+using state::level;
+using state::run;
 
 double now() { return double(platform::backend().nowMicros()) / 1e6; }
 
@@ -66,12 +66,12 @@ TEST_F(PlayLoop, CountdownFillsASegmentEachSecondThenTheBoatSails) {
             layBoard(board::Crossing, 5, 4, 2);
             int seen = 0;
             passUntil([&] {
-                if (play.clockSegments > seen && play.boatMoving == 0) {
-                    seen = play.clockSegments;
+                if (level.clockSegments > seen && level.boatMoving == 0) {
+                    seen = level.clockSegments;
                     segmentAt[size_t(seen)] = now();
                     seedFilled[size_t(seen)] = platform::pagePixels(0)[33 * 640 + 181] == 12;
                 }
-                return play.boatMoving == 1;
+                return level.boatMoving == 1;
             });
             segmentAt[8] = now();
         });
@@ -150,12 +150,12 @@ TEST_F(PlayLoop, TheBoatTurnsClockwiseInTheCountdownAndBuzzesWhenSailing) {
         for (int i = 0; i < 5; ++i) {
             passUntil([&] { return now() >= 0.55 + 0.1 * i; });
             headings.push_back(cell(4, 4));
-            EXPECT_EQ(play.boatDir, cell(4, 4));
+            EXPECT_EQ(level.boatDir, cell(4, 4));
             EXPECT_TRUE(cellShows(4, 4, board::boatSprite(cell(4, 4))));
         }
         passUntil([] { return now() >= 1.9; });
-        play.boatMoving = 1;   // sailing, with no move tick due before the click
-        play.tickTime = platform::timeOfDay();
+        level.boatMoving = 1;   // sailing, with no move tick due before the click
+        level.tickTime = platform::timeOfDay();
         passUntil([] { return now() >= 2.05; });
     });
     EXPECT_EQ(headings, (std::vector<int>{2, 3, 4, 1, 2}));
@@ -169,7 +169,7 @@ TEST_F(PlayLoop, SailingButtonsAreBoardClicksDuringTheCountdown) {
     auto result = runPlay("at 1 click 170 40\nat 1.2 click 360 330\nat 1.4 click 360 310\n", [&] {
         layBoard(board::Crossing, 4, 4, 1);
         passUntil([] { return now() >= 1.5; });
-        EXPECT_EQ(play.doublePoints, 0);
+        EXPECT_EQ(level.doublePoints, 0);
         EXPECT_EQ(run.soundOff, 0);
     });
     int beeps = 0;
@@ -183,17 +183,17 @@ TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
     runPlay("", [&] {
         layBoard(board::Crossing, 4, 4, 1, 7, 6);
         game.penaltyAnimating = 1;
-        play.penaltyCol = 2;
-        play.penaltyRow = 7;
-        const shell::SpriteSheet& s = shell::sprites;
+        level.penaltyCol = 2;
+        level.penaltyRow = 7;
+        const resources::SpriteSheet& s = state::sprites;
         const platform::SpriteBlock* penalty[] = {&s.tilePenaltyA, &s.tilePenaltyB,
                                                   &s.tilePenaltyA, &s.tilePenaltyC};
         for (int blink = 1; blink <= 4; ++blink) {
             for (int pass = 0; pass < 199; ++pass) play::playPass();
-            EXPECT_EQ(play.whirlBlinkCount, 199);
+            EXPECT_EQ(level.whirlBlinkCount, 199);
             play::playPass();
             SCOPED_TRACE("blink " + std::to_string(blink));
-            EXPECT_EQ(play.whirlBlinkCount, 0);
+            EXPECT_EQ(level.whirlBlinkCount, 0);
             const bool frameA = blink % 2 == 1;
             EXPECT_EQ(platform::screen().palette[13], frameA ? 1 : 9);
             EXPECT_TRUE(cellShows(7, 6, frameA ? s.tileWhirlpoolA : s.tileWhirlpoolB));
@@ -212,18 +212,18 @@ TEST_F(PlayLoop, OtherBoatsTurnInTheFirstCountdownThenBecomeTiles) {
         game.otherBoats = 2;
         const int cells[3][3] = {{0, 0, 0}, {2, 6, 3}, {7, 2, 4}};
         for (int k = 1; k <= 2; ++k) {
-            play.otherBoatCol[size_t(k)] = cells[k][0];
-            play.otherBoatRow[size_t(k)] = cells[k][1];
-            play.otherBoatDir[size_t(k)] = cells[k][2];
+            level.otherBoatCol[size_t(k)] = cells[k][0];
+            level.otherBoatRow[size_t(k)] = cells[k][1];
+            level.otherBoatDir[size_t(k)] = cells[k][2];
             cell(cells[k][0], cells[k][1]) = board::OtherBoat;
             board::drawCell(cells[k][0], cells[k][1], board::boatSprite(cells[k][2]));
         }
         passUntil([] { return now() >= 1.5; });
-        headings = {play.otherBoatDir[1], play.otherBoatDir[2]};
+        headings = {level.otherBoatDir[1], level.otherBoatDir[2]};
         EXPECT_TRUE(cellShows(2, 6, board::boatSprite(1)));
         EXPECT_TRUE(cellShows(7, 2, board::boatSprite(1)));
         EXPECT_EQ(cell(2, 6), board::OtherBoat);
-        passUntil([] { return play.boatMoving == 1; });
+        passUntil([] { return level.boatMoving == 1; });
         EXPECT_EQ(game.otherBoats, 0);
         for (const auto& [c, r] : {std::pair{2, 6}, std::pair{7, 2}}) {
             EXPECT_GE(cell(c, r), 1);

@@ -14,10 +14,9 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
-#include "shell/picture.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
 #include "support/run_headless.h"
 #include "toolkit/font_file.h"
 
@@ -51,7 +50,7 @@ protected:
         options.limitSeconds = limitSeconds;
         return platform::headless::runHeadless(script, options, [&] {
             platform::setGraphicsMode();
-            shell::RunState& run = shell::run;
+            state::RunState& run = state::run;
             platform::resetMouse(run.mouseButtons);
             platform::makeColourPair(0, 0, run.colourPair0);
             platform::makeColourPair(4, 4, run.colourPair4);
@@ -59,8 +58,8 @@ protected:
             run.fontStore = toolkit::FontStore{};
             toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
             int result = 0;
-            shell::decodePicture("KELPAR.OV2", 0, 0, result);
-            shell::cutSpriteSheet();
+            resources::decodePicture("KELPAR.OV2", 0, 0, result);
+            resources::cutSpriteSheet(state::sprites);
             board::fillPixelTables();
             body();
             return 0;

@@ -8,21 +8,20 @@
 
 #include "info/boat_facts.h"
 #include "info/info_fixture.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 
 namespace {
 
 using infotest::Page;
-using shell::game;
-using shell::run;
+using state::game;
+using state::run;
 
 class BoatFacts : public infotest::InfoScreen {
 protected:
     void SetUp() override {
         InfoScreen::SetUp();
-        run = shell::RunState{};
-        game = shell::GameState{};
+        run = state::RunState{};
+        game = state::GameState{};
         // Some order of the 33 facts, as start-up shuffles them.
         for (int i = 1; i <= info::FactCount; ++i) run.factOrder[size_t(i)] = (i - 1) * 7 % 33 + 1;
     }
@@ -44,7 +43,7 @@ TEST_F(BoatFacts, EveryFactOnceIn33StartsThenTheSameOrderAgain) {
         for (int i = 0; i < 70; ++i) {
             info::showBoatFacts();
             shown.push_back(run.factOrder[size_t(run.factIndex)]);
-            if (i == 40) game = shell::GameState{};   // a new game keeps the count
+            if (i == 40) game = state::GameState{};   // a new game keeps the count
         }
     });
     EXPECT_FALSE(result.limitReached);
@@ -154,7 +153,7 @@ TEST_F(BoatFacts, AnEndingSquareLevelAddsANoteForThreeSeconds) {
     std::copy(note.begin(), note.end(), platform::pagePixels(0));
     platform::SpriteBlock shown;
     platform::captureBlock(394, 182, 394 + 39, 182 + 30, shown);
-    EXPECT_EQ(shown.words, shell::sprites.tileEndSquare.words);
+    EXPECT_EQ(shown.words, state::sprites.tileEndSquare.words);
     EXPECT_EQ(result.tones.back().frequency, 500);
 }
 

@@ -13,9 +13,8 @@
 #include "board/board_fixture.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 #include "toolkit/font_file.h"
 
 namespace playtest {
@@ -55,7 +54,7 @@ inline std::string blockShows(int x, int y, const platform::SpriteBlock& block) 
             if (page[(y + dy) * platform::ScreenWidth + x + dx] !=
                 boardtest::syntheticPixel(index, dx, dy))
                 return std::string("(") + std::to_string(x) + "," + std::to_string(y) +
-                       ") does not show " + shell::spriteRects[size_t(index)].name;
+                       ") does not show " + resources::spriteRects[size_t(index)].name;
     return "";
 }
 
@@ -72,16 +71,16 @@ protected:
 
     // Fresh game, play and run state on the machine as it stands.
     void resetState() {
-        shell::game = shell::GameState{};
-        shell::play = shell::PlayState{};
-        shell::run = shell::RunState{};
-        platform::makeColourPair(0, 0, shell::run.colourPair0);
-        platform::makeColourPair(14, 14, shell::run.colourPair14);
-        toolkit::loadFont(shell::run.fontStore, "KELPAR", shell::run.fontId,
-                          shell::run.fontStatus);
-        ASSERT_EQ(shell::run.fontStatus, 0) << "KELPAR.JFT in the build folder";
+        state::game = state::GameState{};
+        state::level = state::LevelState{};
+        state::run = state::RunState{};
+        platform::makeColourPair(0, 0, state::run.colourPair0);
+        platform::makeColourPair(14, 14, state::run.colourPair14);
+        toolkit::loadFont(state::run.fontStore, "KELPAR", state::run.fontId,
+                          state::run.fontStatus);
+        ASSERT_EQ(state::run.fontStatus, 0) << "KELPAR.JFT in the build folder";
         // The whirlpool out of the way unless a test puts it somewhere.
-        shell::play.whirlCol = shell::play.whirlRow = 0;
+        state::level.whirlCol = state::level.whirlRow = 0;
         mark();
     }
 
@@ -91,9 +90,9 @@ protected:
             for (int r = 1; r <= board::Rows; ++r) board::board[c][r] = code;
     }
     static void putBoat(int col, int row, int heading) {
-        shell::play.boatCol = col;
-        shell::play.boatRow = row;
-        shell::play.boatDir = heading;
+        state::level.boatCol = col;
+        state::level.boatRow = row;
+        state::level.boatDir = heading;
     }
 
     // From here on the tones and ticks are counted.

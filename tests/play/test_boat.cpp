@@ -7,13 +7,12 @@
 #include "board/board.h"
 #include "play/boat.h"
 #include "play/play_fixture.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 using namespace playtest;
-using shell::game;
-using shell::sprites;
+using state::game;
+using state::sprites;
 
 namespace {
 
@@ -21,8 +20,8 @@ class Boat : public PlayMachine {
 protected:
     // A fresh level state with the board all open water, keeping the machine.
     void reset() {
-        game = shell::GameState{};
-        shell::play = shell::PlayState{};
+        game = state::GameState{};
+        state::level = state::LevelState{};
         fill(board::Empty);
         mark();
     }
@@ -63,9 +62,9 @@ TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
     play::moveBoat();
     play::moveBoat();
 
-    EXPECT_EQ(shell::play.boatCol, 4);
-    EXPECT_EQ(shell::play.boatRow, 4);
-    EXPECT_EQ(shell::play.boatDir, 2);
+    EXPECT_EQ(state::level.boatCol, 4);
+    EXPECT_EQ(state::level.boatRow, 4);
+    EXPECT_EQ(state::level.boatDir, 2);
     EXPECT_EQ(cellShows(4, 4, sprites.boatRight), "");
     EXPECT_EQ(board::board[4][4], board::StraightHorizontal) << "the tile under the boat stays";
     // Both cells it left, the crossing too, are open water now.
@@ -74,8 +73,8 @@ TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
         EXPECT_EQ(cellShows(col, 4, sprites.tileWater), "") << col;
     }
     EXPECT_EQ(game.score, 16);
-    EXPECT_EQ(shell::play.meterCount, 2);
-    EXPECT_EQ(shell::play.movedSinceStart, 1);
+    EXPECT_EQ(state::level.meterCount, 2);
+    EXPECT_EQ(state::level.movedSinceStart, 1);
     EXPECT_EQ(game.levelOver, 0);
     EXPECT_EQ(tonesPlayed(), (std::vector<std::pair<int, double>>{{200, 0.5}, {200, 0.5}}));
     EXPECT_EQ(ticksSinceMark(), 0) << "a step within the board does not wait";
@@ -96,21 +95,21 @@ TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
             const auto it = takes[h].find(code);
             if (it != takes[h].end()) {
                 EXPECT_EQ(game.levelOver, 0);
-                EXPECT_EQ(shell::play.boatCol, aheadCol[h]);
-                EXPECT_EQ(shell::play.boatRow, aheadRow[h]);
-                EXPECT_EQ(shell::play.boatDir, it->second);
-                EXPECT_EQ(cellShows(shell::play.boatCol, shell::play.boatRow, board::boatSprite(it->second)), "");
+                EXPECT_EQ(state::level.boatCol, aheadCol[h]);
+                EXPECT_EQ(state::level.boatRow, aheadRow[h]);
+                EXPECT_EQ(state::level.boatDir, it->second);
+                EXPECT_EQ(cellShows(state::level.boatCol, state::level.boatRow, board::boatSprite(it->second)), "");
                 EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
                 EXPECT_EQ(board::board[aheadCol[h]][aheadRow[h]], code);
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
-                EXPECT_EQ(shell::play.meterCount, 1);
+                EXPECT_EQ(state::level.meterCount, 1);
             } else {
                 EXPECT_EQ(game.levelOver, 1);
-                EXPECT_EQ(shell::play.boatCol, 5);
-                EXPECT_EQ(shell::play.boatRow, 4);
+                EXPECT_EQ(state::level.boatCol, 5);
+                EXPECT_EQ(state::level.boatRow, 4);
                 EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "") << "sunk";
                 EXPECT_EQ(game.score, 200);
-                EXPECT_EQ(shell::play.meterCount, 0);
+                EXPECT_EQ(state::level.meterCount, 0);
             }
         }
 }
@@ -126,24 +125,24 @@ TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
             board::board[fromCol[h]][fromRow[h]] = board::Crossing;
             board::board[toCol[h]][toRow[h]] = code;
             putBoat(fromCol[h], fromRow[h], h);
-            shell::play.movedSinceStart = 1;
-            shell::play.doublePoints = 1;
+            state::level.movedSinceStart = 1;
+            state::level.doublePoints = 1;
             game.score = 200;
-            shell::run.soundOff = 1;
+            state::run.soundOff = 1;
             play::moveBoat();
 
-            EXPECT_EQ(shell::play.whirlBlinkCount, -300);
-            EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+            EXPECT_EQ(state::level.whirlBlinkCount, -300);
+            EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
             const auto it = takes[h].find(code);
             if (it != takes[h].end()) {
                 EXPECT_EQ(game.levelOver, 0);
-                EXPECT_EQ(shell::play.boatCol, toCol[h]);
-                EXPECT_EQ(shell::play.boatRow, toRow[h]);
-                EXPECT_EQ(shell::play.boatDir, it->second);
+                EXPECT_EQ(state::level.boatCol, toCol[h]);
+                EXPECT_EQ(state::level.boatRow, toRow[h]);
+                EXPECT_EQ(state::level.boatDir, it->second);
                 EXPECT_EQ(cellShows(toCol[h], toRow[h], board::boatSprite(it->second)), "");
                 EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Empty);
                 EXPECT_EQ(cellShows(fromCol[h], fromRow[h], sprites.tileWater), "");
-                EXPECT_EQ(shell::play.doublePoints, 0) << "a step across an edge ends double points";
+                EXPECT_EQ(state::level.doublePoints, 0) << "a step across an edge ends double points";
                 EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
                 EXPECT_EQ(ticksSinceMark(), 2);
@@ -151,9 +150,9 @@ TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
                 // Stopped in place: nothing drawn before the sinking, which
                 // shows no tile flash even though the boat had moved.
                 EXPECT_EQ(game.levelOver, 1);
-                EXPECT_EQ(shell::play.boatCol, fromCol[h]);
-                EXPECT_EQ(shell::play.boatRow, fromRow[h]);
-                EXPECT_EQ(shell::play.movedSinceStart, 0);
+                EXPECT_EQ(state::level.boatCol, fromCol[h]);
+                EXPECT_EQ(state::level.boatRow, fromRow[h]);
+                EXPECT_EQ(state::level.movedSinceStart, 0);
                 EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Crossing);
                 EXPECT_EQ(board::board[toCol[h]][toRow[h]], code);
                 EXPECT_EQ(game.score, 200);
@@ -169,7 +168,7 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
         board::board[5][4] = board::StraightHorizontal;
         board::board[6][4] = board::StraightVertical;
         putBoat(5, 4, 2);
-        shell::play.movedSinceStart = movedBefore;
+        state::level.movedSinceStart = movedBefore;
         game.score = 40;
         platform::drawBox(130, 24, 206, 74, 3, true);
         play::moveBoat();
@@ -178,7 +177,7 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
         EXPECT_EQ(ticksSinceMark(), movedBefore ? 80 : 60);
         EXPECT_EQ(game.levelOver, 1);
         EXPECT_EQ(game.score, 40) << "a failed step earns nothing";
-        EXPECT_EQ(shell::play.meterCount, 0);
+        EXPECT_EQ(state::level.meterCount, 0);
         EXPECT_EQ(board::board[5][4], board::Empty);
         EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
         EXPECT_EQ(blockShows(130, 24, sprites.clockBackground), "") << "the speed button goes";
@@ -187,32 +186,32 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
 
 TEST_F(Boat, SinkingInDoublePointsWipesTheMessageButKeepsTheMode) {
     putBoat(5, 4, 1);
-    shell::play.doublePoints = 1;
+    state::level.doublePoints = 1;
     platform::drawBox(350, 2, 400, 40, 3, true);
     play::moveBoat();
     EXPECT_EQ(game.levelOver, 1);
     EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
-    EXPECT_EQ(shell::play.doublePoints, 1);
+    EXPECT_EQ(state::level.doublePoints, 1);
 }
 
 TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
     fill(board::BendLeftTop);
     board::board[4][4] = board::StraightHorizontal;
     board::board[5][4] = board::Whirlpool;
-    shell::play.whirlCol = 5;
-    shell::play.whirlRow = 4;
+    state::level.whirlCol = 5;
+    state::level.whirlRow = 4;
     putBoat(4, 4, 2);
-    shell::play.boatMoving = 1;
-    shell::play.doublePoints = 1;
-    shell::play.movedSinceStart = 1;
+    state::level.boatMoving = 1;
+    state::level.doublePoints = 1;
+    state::level.movedSinceStart = 1;
     play::moveBoat();
 
-    const int col = shell::play.whirlCol, row = shell::play.whirlRow;
+    const int col = state::level.whirlCol, row = state::level.whirlRow;
     EXPECT_NE(col, 5);
     EXPECT_NE(row, 4);
-    EXPECT_EQ(shell::play.boatCol, col);
-    EXPECT_EQ(shell::play.boatRow, row);
-    EXPECT_EQ(shell::play.boatDir, 2);
+    EXPECT_EQ(state::level.boatCol, col);
+    EXPECT_EQ(state::level.boatRow, row);
+    EXPECT_EQ(state::level.boatDir, 2);
     EXPECT_EQ(board::board[col][row], 2) << "the cell holds the heading for the countdown";
     EXPECT_EQ(cellShows(col, row, sprites.boatRight), "");
     for (int c : {4, 5}) {
@@ -220,19 +219,19 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
         EXPECT_EQ(cellShows(c, 4, sprites.tileWater), "") << c;
     }
     // The countdown starts again with four segments to go.
-    EXPECT_EQ(shell::play.boatMoving, 0);
-    EXPECT_EQ(shell::play.clockSegments, 4);
+    EXPECT_EQ(state::level.boatMoving, 0);
+    EXPECT_EQ(state::level.clockSegments, 4);
     EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
-    EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+    EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
     // The whirlpool ends double points; the step scores single.
-    EXPECT_EQ(shell::play.doublePoints, 0);
+    EXPECT_EQ(state::level.doublePoints, 0);
     EXPECT_EQ(game.score, 8);
-    EXPECT_EQ(shell::play.meterCount, 1);
-    EXPECT_EQ(shell::play.whirlRedraw, 1) << "the boat still stands on the whirlpool";
+    EXPECT_EQ(state::level.meterCount, 1);
+    EXPECT_EQ(state::level.whirlRedraw, 1) << "the boat still stands on the whirlpool";
     EXPECT_EQ(game.levelOver, 0);
     // The successful step counts as a move, so the countdown's reset of the
     // flag does not last past the step.
-    EXPECT_EQ(shell::play.movedSinceStart, 1);
+    EXPECT_EQ(state::level.movedSinceStart, 1);
     EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "") << "the message is wiped";
 
     // The spin (eight frames with 200 Hz, six with 100 Hz and 300 Hz before
@@ -252,15 +251,15 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
 TEST_F(Boat, WhirlpoolAcrossAnEdgeSinksTheBoatOnIt) {
     board::board[5][1] = board::StraightVertical;
     board::board[5][8] = board::Whirlpool;
-    shell::play.whirlCol = 5;
-    shell::play.whirlRow = 8;
+    state::level.whirlCol = 5;
+    state::level.whirlRow = 8;
     putBoat(5, 1, 1);
-    shell::play.movedSinceStart = 1;
+    state::level.movedSinceStart = 1;
     play::moveBoat();
 
     EXPECT_EQ(game.levelOver, 1);
-    EXPECT_EQ(shell::play.boatCol, 5);
-    EXPECT_EQ(shell::play.boatRow, 8);
+    EXPECT_EQ(state::level.boatCol, 5);
+    EXPECT_EQ(state::level.boatRow, 8);
     EXPECT_EQ(board::board[5][1], board::Empty);
     EXPECT_EQ(cellShows(5, 1, sprites.tileWater), "");
     EXPECT_EQ(cellShows(5, 8, sprites.tileWater), "") << "it sank on the whirlpool cell";
@@ -273,7 +272,7 @@ TEST_F(Boat, DoublePointsLastThroughStepsWithinTheBoard) {
     board::board[6][4] = board::BigBonus;
     board::board[7][4] = board::RenewingBonus;
     putBoat(5, 4, 2);
-    shell::play.doublePoints = 1;
+    state::level.doublePoints = 1;
     game.penaltyAnimating = 1;
     play::moveBoat();
     EXPECT_EQ(game.bonusPoints, 100);
@@ -281,7 +280,7 @@ TEST_F(Boat, DoublePointsLastThroughStepsWithinTheBoard) {
     play::moveBoat();
     EXPECT_EQ(game.bonusPoints, 130);
     play::moveBoat();
-    EXPECT_EQ(shell::play.doublePoints, 1);
+    EXPECT_EQ(state::level.doublePoints, 1);
     EXPECT_EQ(game.score, 48);
 }
 
@@ -301,12 +300,12 @@ TEST_F(Boat, DoubledTileBonusAcrossAnEdgeExceptAcrossTheTop) {
         SCOPED_TRACE("code " + std::to_string(c.code) + ", heading " + std::to_string(c.heading));
         board::board[toCol[c.heading]][toRow[c.heading]] = c.code;
         putBoat(fromCol[c.heading], fromRow[c.heading], c.heading);
-        shell::play.doublePoints = 1;
+        state::level.doublePoints = 1;
         game.penaltyAnimating = 1;
         play::moveBoat();
         EXPECT_EQ(game.bonusPoints, c.bonus);
         EXPECT_EQ(game.score, 8);
-        EXPECT_EQ(shell::play.doublePoints, 0);
+        EXPECT_EQ(state::level.doublePoints, 0);
         EXPECT_EQ(game.penaltyAnimating, 1) << "only within the board";
     }
 }
@@ -326,8 +325,8 @@ TEST_F(Boat, TwentyStepsFillTheMeterAndLaterOnesDrawNothing) {
         mark();
         play::moveBoat();
         ASSERT_EQ(game.levelOver, 0);
-        EXPECT_EQ(shell::play.meterCount, step);
-        EXPECT_EQ(shell::play.meterFull, step == 20 ? 1 : 0);
+        EXPECT_EQ(state::level.meterCount, step);
+        EXPECT_EQ(state::level.meterFull, step == 20 ? 1 : 0);
         EXPECT_EQ(blockShows(board::meterX[step], 285, sprites.meterSegment), "");
     }
     EXPECT_EQ(blockShows(313, 284, sprites.meterFullBar), "");
@@ -346,8 +345,8 @@ TEST_F(Boat, TwentyStepsFillTheMeterAndLaterOnesDrawNothing) {
     auto board = board::board;
     mark();
     play::moveBoat();
-    EXPECT_EQ(shell::play.meterCount, 21);
-    EXPECT_EQ(shell::play.meterFull, 1);
+    EXPECT_EQ(state::level.meterCount, 21);
+    EXPECT_EQ(state::level.meterFull, 1);
     EXPECT_EQ(meterArea(), meter);
     board[3][3] = board::Empty;
     EXPECT_EQ(board::board, board) << "no refill within the board";
@@ -361,33 +360,33 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     board::board[9][4] = board::StraightHorizontal;
     board::board[1][4] = board::BigBonus;
     board::board[5][6] = board::Whirlpool;
-    shell::play.whirlCol = 5;
-    shell::play.whirlRow = 6;
+    state::level.whirlCol = 5;
+    state::level.whirlRow = 6;
 
     // A stopped crossing leaves the refill pending.
     putBoat(9, 4, 2);
     board::board[1][4] = board::StraightVertical;
-    shell::play.meterFull = 1;
-    shell::play.meterCount = 23;
+    state::level.meterFull = 1;
+    state::level.meterCount = 23;
     auto before = board::board;
     play::moveBoat();
     EXPECT_EQ(board::board, before);
-    EXPECT_EQ(shell::play.meterFull, 1);
+    EXPECT_EQ(state::level.meterFull, 1);
 
     reset();
     board::board = before;
     board::board[1][4] = board::BigBonus;
     putBoat(9, 4, 2);
-    shell::play.whirlCol = 5;
-    shell::play.whirlRow = 6;
-    shell::play.meterFull = 1;
-    shell::play.meterCount = 23;
-    shell::play.boatMoving = 1;
-    shell::play.doublePoints = 1;
+    state::level.whirlCol = 5;
+    state::level.whirlRow = 6;
+    state::level.meterFull = 1;
+    state::level.meterCount = 23;
+    state::level.boatMoving = 1;
+    state::level.doublePoints = 1;
     game.score = 100;
     play::moveBoat();
 
-    EXPECT_EQ(shell::play.boatCol, 1);
+    EXPECT_EQ(state::level.boatCol, 1);
     EXPECT_EQ(cellShows(1, 4, sprites.boatRight), "");
     // One rock on open water off the boat's row; every other open cell,
     // the one the boat left too, a fresh tile 1..7.
@@ -411,17 +410,17 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     // The refill ends double points before the tile scores: 50, not 100.
     EXPECT_EQ(game.bonusPoints, 25 + 50);
     EXPECT_EQ(game.score, 100 + 8 + 8);
-    EXPECT_EQ(shell::play.doublePoints, 0);
-    EXPECT_EQ(shell::play.meterFull, 0);
-    EXPECT_EQ(shell::play.meterCount, 1);
+    EXPECT_EQ(state::level.doublePoints, 0);
+    EXPECT_EQ(state::level.meterFull, 0);
+    EXPECT_EQ(state::level.meterCount, 1);
     EXPECT_EQ(blockShows(board::meterX[1], 285, sprites.meterSegment), "");
     EXPECT_EQ(platform::pagePixels(0)[284 * 640 + 227],
               boardtest::syntheticPixel(sprite(sprites.meterEmptyBar), 0, 0))
         << "the empty bar";
-    EXPECT_EQ(shell::play.boatMoving, 0);
-    EXPECT_EQ(shell::play.clockSegments, 6);
+    EXPECT_EQ(state::level.boatMoving, 0);
+    EXPECT_EQ(state::level.clockSegments, 6);
     EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
-    EXPECT_EQ(shell::play.whirlBlinkCount, -300);
+    EXPECT_EQ(state::level.whirlBlinkCount, -300);
 
     std::vector<Tone> expected = toneRun(75, 75, 1, 0.1);
     expected.resize(refilled.size() - 1, expected[0]);
@@ -435,9 +434,9 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     board::board[4][4] = board::RenewingBonus;
     board::board[6][4] = board::RenewingBonus;
     board::board[7][7] = board::Empty;   // passed earlier
-    shell::play.renewCount = 3;
-    shell::play.renewCol = {0, 4, 6, 7};
-    shell::play.renewRow = {0, 4, 4, 7};
+    state::level.renewCount = 3;
+    state::level.renewCol = {0, 4, 6, 7};
+    state::level.renewRow = {0, 4, 4, 7};
     putBoat(3, 4, 2);
 
     play::moveBoat();   // onto the first
@@ -459,9 +458,9 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     reset();
     fill(board::StraightHorizontal);
     board::board[4][4] = board::board[5][4] = board::RenewingBonus;
-    shell::play.renewCount = 2;
-    shell::play.renewCol = {0, 4, 5};
-    shell::play.renewRow = {0, 4, 4};
+    state::level.renewCount = 2;
+    state::level.renewCol = {0, 4, 5};
+    state::level.renewRow = {0, 4, 4};
     putBoat(3, 4, 2);
     play::moveBoat();
     play::moveBoat();
@@ -531,7 +530,7 @@ TEST_F(Boat, BonusStraightsScoreFifteenWithinAndAcross) {
     reset();
     board::board[1][6] = board::BonusHorizontal;
     putBoat(9, 6, 2);
-    shell::play.doublePoints = 1;
+    state::level.doublePoints = 1;
     play::moveBoat();
     EXPECT_EQ(game.bonusPoints, 15);
     EXPECT_EQ(tonesPlayed(), plain(expected));
@@ -547,7 +546,7 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
          [] {
              board::board[5][4] = board::StraightVertical;
              putBoat(5, 4, 1);
-             shell::play.movedSinceStart = 1;
+             state::level.movedSinceStart = 1;
          },
          80},
         {"stopped at an edge",
@@ -557,8 +556,8 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
          [] {
              fill(board::BendLeftTop);
              board::board[5][3] = board::Whirlpool;
-             shell::play.whirlCol = 5;
-             shell::play.whirlRow = 3;
+             state::level.whirlCol = 5;
+             state::level.whirlRow = 3;
              putBoat(5, 4, 1);
          },
          46},
@@ -568,22 +567,22 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
              board::board[3][3] = board::Empty;
              board::board[5][8] = board::BonusVertical;
              putBoat(5, 1, 1);
-             shell::play.meterFull = 1;
-             shell::play.meterCount = 19;
+             state::level.meterFull = 1;
+             state::level.meterCount = 19;
          },
          2},
         {"full meter and special tiles",
          [] {
              board::board[5][3] = board::BigBonus;
              putBoat(5, 4, 1);
-             shell::play.meterCount = 19;
+             state::level.meterCount = 19;
          },
          0},
     };
     for (const Case& c : cases) {
         reset();
         SCOPED_TRACE(c.name);
-        shell::run.soundOff = 1;
+        state::run.soundOff = 1;
         c.setUp();
         play::moveBoat();
         EXPECT_TRUE(tonesSinceMark().empty());
@@ -608,7 +607,7 @@ TEST_F(Boat, HeadingsAndCodesOutsideTheTablesSinkWithoutReadingOutsideTheBoard) 
                      std::to_string(c.heading) + " on " + std::to_string(c.under));
         board::board[c.col][c.row] = c.under;
         putBoat(c.col, c.row, c.heading);
-        shell::play.movedSinceStart = 1;
+        state::level.movedSinceStart = 1;
         play::moveBoat();
         EXPECT_EQ(game.levelOver, 1);
         EXPECT_EQ(game.score, 0);

@@ -12,13 +12,12 @@
 #include "play/hazards.h"
 #include "play/message_strip.h"
 #include "play/play_fixture.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "state/state.h"
+#include "resources/sprite_sheet.h"
 
 using namespace playtest;
-using shell::game;
-using shell::sprites;
+using state::game;
+using state::sprites;
 
 namespace {
 
@@ -30,8 +29,8 @@ protected:
         for (auto [c, r] : cells) board::board[c][r] = code;
     }
     static void putWhirlpool(int col, int row) {
-        shell::play.whirlCol = col;
-        shell::play.whirlRow = row;
+        state::level.whirlCol = col;
+        state::level.whirlRow = row;
     }
 
     // True when the message strip shows exactly `text` on a clean strip.
@@ -55,7 +54,7 @@ std::pair<int, int> describedWhirlpoolCell() {
     do {
         r = 2 + board::drawFrom(6, true);
         c = 2 + board::drawFrom(7, true);
-    } while (c == shell::play.whirlCol || r == shell::play.whirlRow || board::board[c][r] >= 7);
+    } while (c == state::level.whirlCol || r == state::level.whirlRow || board::board[c][r] >= 7);
     board::randomState = saved;
     return {c, r};
 }
@@ -71,22 +70,22 @@ TEST_F(Hazards, WhirlpoolMovesToTheDrawnCellOffItsRowAndColumn) {
         putWhirlpool(4, 5);
         putBoat(4, 5, 3);
         board::board[4][5] = board::Empty;   // swallowed
-        shell::play.movedSinceStart = 1;
+        state::level.movedSinceStart = 1;
         platform::drawBox(350, 2, 400, 40, 3, true);
         const auto [col, row] = describedWhirlpoolCell();
         mark();
         play::moveWhirlpool();
 
-        EXPECT_EQ(shell::play.whirlCol, col);
-        EXPECT_EQ(shell::play.whirlRow, row);
+        EXPECT_EQ(state::level.whirlCol, col);
+        EXPECT_EQ(state::level.whirlRow, row);
         EXPECT_NE(col, 4);
         EXPECT_NE(row, 5);
         EXPECT_EQ(board::board[4][5], board::Empty) << "the old cell stays open water";
         EXPECT_EQ(board::board[col][row], board::Whirlpool);
         EXPECT_EQ(cellShows(col, row, sprites.tileWhirlpoolA), "");
-        EXPECT_EQ(shell::play.whirlRedraw, 1);
-        EXPECT_EQ(shell::play.movedSinceStart, 0);
-        EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+        EXPECT_EQ(state::level.whirlRedraw, 1);
+        EXPECT_EQ(state::level.movedSinceStart, 0);
+        EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
         EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
         std::vector<Tone> appearing;
         for (int k = 1; k <= 9; ++k) appearing.push_back({75 * k, 0.1, 2 * (k - 1)});
@@ -124,8 +123,8 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     ASSERT_NE(missed.first, 0) << "the draws reach every cell at this time of day";
     rocksBut({missed}, board::BendLeftTop);
     play::moveWhirlpool();
-    EXPECT_EQ(shell::play.whirlCol, missed.first);
-    EXPECT_EQ(shell::play.whirlRow, missed.second);
+    EXPECT_EQ(state::level.whirlCol, missed.first);
+    EXPECT_EQ(state::level.whirlRow, missed.second);
     EXPECT_EQ(board::board[missed.first][missed.second], board::Whirlpool);
 
     // Every cell below 7 lies in the whirlpool's row or column: it stays
@@ -135,14 +134,14 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     for (int r = 1; r <= 8; ++r) lines.push_back({4, r});
     rocksBut(lines, board::StraightVertical);
     putWhirlpool(4, 5);
-    shell::play.movedSinceStart = 1;
+    state::level.movedSinceStart = 1;
     mark();
     play::moveWhirlpool();
-    EXPECT_EQ(shell::play.whirlCol, 4);
-    EXPECT_EQ(shell::play.whirlRow, 5);
+    EXPECT_EQ(state::level.whirlCol, 4);
+    EXPECT_EQ(state::level.whirlRow, 5);
     EXPECT_EQ(board::board[4][5], board::Whirlpool);
-    EXPECT_EQ(shell::play.whirlRedraw, 1);
-    EXPECT_EQ(shell::play.movedSinceStart, 0);
+    EXPECT_EQ(state::level.whirlRedraw, 1);
+    EXPECT_EQ(state::level.movedSinceStart, 0);
     EXPECT_TRUE(tonesSinceMark().empty());
 
     // The whole step still ends: the boat is put down on the same cell and
@@ -151,11 +150,11 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     board::board[4][5] = board::Whirlpool;
     putBoat(3, 5, 2);
     play::moveBoat();
-    EXPECT_EQ(shell::play.boatCol, 4);
-    EXPECT_EQ(shell::play.boatRow, 5);
+    EXPECT_EQ(state::level.boatCol, 4);
+    EXPECT_EQ(state::level.boatRow, 5);
     EXPECT_EQ(board::board[4][5], 2);
     EXPECT_EQ(cellShows(4, 5, sprites.boatRight), "");
-    EXPECT_EQ(shell::play.clockSegments, 4);
+    EXPECT_EQ(state::level.clockSegments, 4);
     EXPECT_EQ(game.levelOver, 0);
 }
 
@@ -163,21 +162,21 @@ TEST_F(Hazards, SwallowSpinsTheBoatAwayAndEndsDoublePoints) {
     for (int soundOff : {0, 1}) {
         resetState();
         SCOPED_TRACE("soundOff " + std::to_string(soundOff));
-        shell::run.soundOff = soundOff;
+        state::run.soundOff = soundOff;
         fill(board::BendLeftTop);
         putWhirlpool(4, 5);
         putBoat(4, 5, 2);
-        shell::play.doublePoints = 1;
+        state::level.doublePoints = 1;
         platform::drawBox(350, 2, 500, 40, 3, true);
         game.renewState = 2;
-        shell::play.renewCount = 1;
-        shell::play.renewCol[1] = 7;
-        shell::play.renewRow[1] = 7;
+        state::level.renewCount = 1;
+        state::level.renewCol[1] = 7;
+        state::level.renewRow[1] = 7;
         board::board[7][7] = board::Empty;
         mark();
         play::swallowBoat();
 
-        EXPECT_EQ(shell::play.doublePoints, 0);
+        EXPECT_EQ(state::level.doublePoints, 0);
         EXPECT_TRUE(stripShows(" WHIRLPOOL !"));
         EXPECT_EQ(game.renewState, 0);
         EXPECT_EQ(board::board[7][7], board::RenewingBonus);
@@ -202,12 +201,12 @@ TEST_F(Hazards, WhirlpoolPictureComesBackWhenTheBoatHasLeftIt) {
 
     // Nothing while the boat is on it or nothing is to be drawn.
     putBoat(6, 3, 1);
-    shell::play.whirlRedraw = 1;
+    state::level.whirlRedraw = 1;
     const uint32_t state = board::randomState;
     play::redrawWhirlpool();
-    EXPECT_EQ(shell::play.whirlRedraw, 1);
+    EXPECT_EQ(state::level.whirlRedraw, 1);
     putBoat(6, 2, 1);
-    shell::play.whirlRedraw = 0;
+    state::level.whirlRedraw = 0;
     play::redrawWhirlpool();
     EXPECT_EQ(board::randomState, state);
     EXPECT_NE(cellShows(6, 3, sprites.tileWhirlpoolA), "");
@@ -219,13 +218,13 @@ TEST_F(Hazards, WhirlpoolPictureComesBackWhenTheBoatHasLeftIt) {
         const int phase = 1 + board::drawFrom(2, false);
         phases.insert(phase);
         board::randomState = seed;
-        shell::play.whirlRedraw = 1;
-        shell::play.whirlBlinkCount = 77;
+        state::level.whirlRedraw = 1;
+        state::level.whirlBlinkCount = 77;
         play::redrawWhirlpool();
         SCOPED_TRACE("phase " + std::to_string(phase));
-        EXPECT_EQ(shell::play.whirlRedraw, 0);
-        EXPECT_EQ(shell::play.whirlBlinkCount, 0);
-        EXPECT_EQ(shell::play.whirlPhase, phase == 1 ? 1 : 0);
+        EXPECT_EQ(state::level.whirlRedraw, 0);
+        EXPECT_EQ(state::level.whirlBlinkCount, 0);
+        EXPECT_EQ(state::level.whirlPhase, phase == 1 ? 1 : 0);
         EXPECT_EQ(cellShows(6, 3, phase == 1 ? sprites.tileWhirlpoolA : sprites.tileWhirlpoolB), "");
     }
     EXPECT_EQ(phases.size(), 2u);
@@ -245,8 +244,8 @@ std::pair<int, int> describedRockCell() {
     do {
         c = 1 + board::drawFrom(9, true);
         r = 1 + board::drawFrom(8, false);
-    } while ((c == shell::play.whirlCol && r == shell::play.whirlRow) ||
-             board::board[c][r] != board::Empty || r == shell::play.boatRow);
+    } while ((c == state::level.whirlCol && r == state::level.whirlRow) ||
+             board::board[c][r] != board::Empty || r == state::level.boatRow);
     board::randomState = saved;
     return {c, r};
 }
@@ -265,11 +264,11 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
         for (auto [c, r] : open) board::board[c][r] = board::Empty;
         putWhirlpool(6, 6);
         putBoat(3, 4, 2);
-        shell::play.doublePoints = 1;
-        shell::play.meterFull = 1;
-        shell::play.meterCount = 25;
-        shell::play.boatMoving = 1;
-        shell::play.movedSinceStart = 1;
+        state::level.doublePoints = 1;
+        state::level.meterFull = 1;
+        state::level.meterCount = 25;
+        state::level.boatMoving = 1;
+        state::level.movedSinceStart = 1;
         game.score = 40;
         game.bonusPoints = 10;
         const auto rock = describedRockCell();
@@ -286,16 +285,16 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
             EXPECT_EQ(cellShows(c, r, board::tileSprite(board::board[c][r])), "");
         }
         EXPECT_EQ(tonesPlayed(), plain(std::vector<Tone>(open.size() - 1, {75, 0.1})));
-        EXPECT_EQ(shell::play.doublePoints, 0);
-        EXPECT_EQ(shell::play.meterFull, 0);
-        EXPECT_EQ(shell::play.meterCount, 0);
+        EXPECT_EQ(state::level.doublePoints, 0);
+        EXPECT_EQ(state::level.meterFull, 0);
+        EXPECT_EQ(state::level.meterCount, 0);
         EXPECT_EQ(blockShows(227, 284, sprites.meterEmptyBar), "");
         EXPECT_EQ(game.bonusPoints, 35);
         EXPECT_EQ(game.score, 48);
-        EXPECT_EQ(shell::play.boatMoving, 0);
-        EXPECT_EQ(shell::play.clockSegments, 6);
-        EXPECT_EQ(shell::play.movedSinceStart, 0);
-        EXPECT_EQ(shell::play.tickTime, platform::timeOfDay());
+        EXPECT_EQ(state::level.boatMoving, 0);
+        EXPECT_EQ(state::level.clockSegments, 6);
+        EXPECT_EQ(state::level.movedSinceStart, 0);
+        EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
     }
 }
 
@@ -321,22 +320,22 @@ TEST_F(Hazards, RefillWithNowhereForTheRockStillFillsTheSea) {
     board::board[6][6] = board::Empty;
     putWhirlpool(6, 6);
     putBoat(1, 4, 2);
-    shell::run.soundOff = 1;
+    state::run.soundOff = 1;
     play::refillSea();
     for (int c = 1; c <= 9; ++c)
         for (int r = 1; r <= 8; ++r) {
             EXPECT_GE(board::board[c][r], 1) << c << "," << r;
             EXPECT_LE(board::board[c][r], 7) << c << "," << r;
         }
-    EXPECT_EQ(shell::play.clockSegments, 6);
+    EXPECT_EQ(state::level.clockSegments, 6);
 }
 
 TEST_F(Hazards, OtherBoatsBecomePlainTiles) {
     fill(board::Crossing);
     const int cols[] = {0, 2, 5, 8}, rows[] = {0, 3, 6, 2};
     for (int k = 1; k <= 3; ++k) {
-        shell::play.otherBoatCol[k] = cols[k];
-        shell::play.otherBoatRow[k] = rows[k];
+        state::level.otherBoatCol[k] = cols[k];
+        state::level.otherBoatRow[k] = rows[k];
         board::board[cols[k]][rows[k]] = board::OtherBoat;
     }
     game.otherBoats = 3;
@@ -363,9 +362,9 @@ TEST_F(Hazards, OtherBoatsBecomePlainTiles) {
 }
 
 TEST_F(Hazards, RenewingTilesRestored) {
-    shell::play.renewCount = 2;
-    shell::play.renewCol = {0, 3, 9};
-    shell::play.renewRow = {0, 8, 1};
+    state::level.renewCount = 2;
+    state::level.renewCol = {0, 3, 9};
+    state::level.renewRow = {0, 8, 1};
     game.renewState = 2;
     play::restoreRenewingTiles();
     EXPECT_EQ(game.renewState, 0);
@@ -373,7 +372,7 @@ TEST_F(Hazards, RenewingTilesRestored) {
         EXPECT_EQ(board::board[c][r], board::RenewingBonus);
         EXPECT_EQ(cellShows(c, r, sprites.tileRenewingBonus), "");
     }
-    shell::play.renewCount = 99;
+    state::level.renewCount = 99;
     play::restoreRenewingTiles();
     EXPECT_EQ(game.renewState, 0);
 }

@@ -6,7 +6,7 @@
 #include "board/level_gen.h"
 #include "board/random.h"
 #include "play/whirlpool.h"
-#include "shell/game_state.h"
+#include "state/state.h"
 
 
 
@@ -15,32 +15,32 @@ namespace {
 class PlaceWhirlpool : public boardtest::BoardMachine {};
 
 TEST_F(PlaceWhirlpool, NeverInTheRowOrColumnOfTheBoatOrOfTheLastWhirlpool) {
-    shell::play.whirlCol = shell::play.whirlRow = 0;
+    state::level.whirlCol = state::level.whirlRow = 0;
     for (int level = 1; level <= 30; ++level) {
         start(9 + level / 10, level, (level * 7) % 60, level);
-        shell::game.level = level;
-        shell::game.bonusRound = level % 5 == 0;
+        state::game.level = level;
+        state::game.bonusRound = level % 5 == 0;
         board::generateLevel();
         auto before = board::board;
-        const int lastCol = shell::play.whirlCol, lastRow = shell::play.whirlRow;
+        const int lastCol = state::level.whirlCol, lastRow = state::level.whirlRow;
         play::placeWhirlpool();
         SCOPED_TRACE("level " + std::to_string(level));
-        EXPECT_GE(shell::play.whirlCol, 2);
-        EXPECT_LE(shell::play.whirlCol, 8);
-        EXPECT_GE(shell::play.whirlRow, 2);
-        EXPECT_LE(shell::play.whirlRow, 7);
-        EXPECT_NE(shell::play.whirlCol, shell::play.boatCol);
-        EXPECT_NE(shell::play.whirlRow, shell::play.boatRow);
-        EXPECT_NE(shell::play.whirlCol, lastCol);
-        EXPECT_NE(shell::play.whirlRow, lastRow);
-        EXPECT_LT(before[shell::play.whirlCol][shell::play.whirlRow], 7);
-        EXPECT_EQ(board::board[shell::play.whirlCol][shell::play.whirlRow], board::Whirlpool);
-        EXPECT_EQ(shell::play.whirlRedraw, 1);
-        EXPECT_EQ(boardtest::cellShows(shell::play.whirlCol, shell::play.whirlRow,
-                                       boardtest::spriteIndex(shell::sprites.tileWhirlpoolA)),
+        EXPECT_GE(state::level.whirlCol, 2);
+        EXPECT_LE(state::level.whirlCol, 8);
+        EXPECT_GE(state::level.whirlRow, 2);
+        EXPECT_LE(state::level.whirlRow, 7);
+        EXPECT_NE(state::level.whirlCol, state::level.boatCol);
+        EXPECT_NE(state::level.whirlRow, state::level.boatRow);
+        EXPECT_NE(state::level.whirlCol, lastCol);
+        EXPECT_NE(state::level.whirlRow, lastRow);
+        EXPECT_LT(before[state::level.whirlCol][state::level.whirlRow], 7);
+        EXPECT_EQ(board::board[state::level.whirlCol][state::level.whirlRow], board::Whirlpool);
+        EXPECT_EQ(state::level.whirlRedraw, 1);
+        EXPECT_EQ(boardtest::cellShows(state::level.whirlCol, state::level.whirlRow,
+                                       boardtest::spriteIndex(state::sprites.tileWhirlpoolA)),
                   "");
         // Only that cell changed.
-        before[shell::play.whirlCol][shell::play.whirlRow] = board::Whirlpool;
+        before[state::level.whirlCol][state::level.whirlRow] = board::Whirlpool;
         EXPECT_EQ(board::board, before);
     }
 }
@@ -51,19 +51,19 @@ TEST_F(PlaceWhirlpool, EndsOnABoardWithASingleAdmissibleCell) {
     for (int c = 1; c <= 9; ++c)
         for (int r = 1; r <= 8; ++r) board::board[c][r] = board::Rock;
     board::board[8][7] = board::BendLeftTop;
-    shell::play.boatCol = 4;
-    shell::play.boatRow = 4;
-    shell::play.whirlCol = shell::play.whirlRow = 0;
+    state::level.boatCol = 4;
+    state::level.boatRow = 4;
+    state::level.whirlCol = state::level.whirlRow = 0;
     play::placeWhirlpool();
-    EXPECT_EQ(shell::play.whirlCol, 8);
-    EXPECT_EQ(shell::play.whirlRow, 7);
+    EXPECT_EQ(state::level.whirlCol, 8);
+    EXPECT_EQ(state::level.whirlRow, 7);
 
     // No admissible cell at all: it still goes somewhere off the boat's lines.
     board::board[8][7] = board::Rock;
     play::placeWhirlpool();
-    EXPECT_NE(shell::play.whirlCol, shell::play.boatCol);
-    EXPECT_NE(shell::play.whirlRow, shell::play.boatRow);
-    EXPECT_EQ(board::board[shell::play.whirlCol][shell::play.whirlRow], board::Whirlpool);
+    EXPECT_NE(state::level.whirlCol, state::level.boatCol);
+    EXPECT_NE(state::level.whirlRow, state::level.boatRow);
+    EXPECT_EQ(board::board[state::level.whirlCol][state::level.whirlRow], board::Whirlpool);
 }
 
 }  // namespace

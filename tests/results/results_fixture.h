@@ -16,9 +16,8 @@
 #include "platform/screen.h"
 #include "play/level_results.h"
 #include "play/message_strip.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
-#include "shell/run_state.h"
+#include "state/state.h"
+#include "state/game_text.h"
 
 namespace resultstest {
 
@@ -34,8 +33,8 @@ struct LevelEnd {
 
 struct Outcome {
     bool goesOn = false;
-    shell::GameState game;
-    shell::PlayState play;
+    state::GameState game;
+    state::LevelState play;
     int64_t startTick = 0;   // the clock tick the results began at
     int64_t ticks = 0;       // clock ticks they took
     Page before, after;  // page 0
@@ -56,9 +55,9 @@ class Results : public infotest::InfoScreen {
 protected:
     void SetUp() override {
         InfoScreen::SetUp();
-        shell::run = shell::RunState{};
-        shell::game = shell::GameState{};
-        shell::play = shell::PlayState{};
+        state::run = state::RunState{};
+        state::game = state::GameState{};
+        state::level = state::LevelState{};
     }
 
     // Sets up the end of a level, runs the results from the start of a
@@ -70,13 +69,13 @@ protected:
         o.run = runScreen(
             script,
             [&] {
-                shell::RunState& run = shell::run;
+                state::RunState& run = state::run;
                 platform::makeColourPair(1, 1, run.colourPair1);
                 platform::makeColourPair(9, 9, run.colourPair9);
                 platform::makeColourPair(12, 12, run.colourPair12);
                 platform::makeColourPair(15, 15, run.colourPair15);
                 run.soundOff = soundOff;
-                shell::GameState& game = shell::game;
+                state::GameState& game = state::game;
                 game.level = end.level;
                 game.score = end.score;
                 game.pointsNeeded = end.pointsNeeded;
@@ -85,7 +84,7 @@ protected:
                 game.bonusRound = end.bonusRound;
                 game.endSquareState = end.endSquareState;
                 game.levelOver = 1;
-                shell::PlayState& ps = shell::play;
+                state::LevelState& ps = state::level;
                 ps.boatCol = BoatCol;
                 ps.boatRow = BoatRow;
                 ps.doublePoints = 1;
@@ -100,8 +99,8 @@ protected:
                 o.ticks = platform::tickCount() - o.startTick;
                 o.after = page(0);
                 o.pointerShownAfter = platform::pointerShown();
-                o.game = shell::game;
-                o.play = shell::play;
+                o.game = state::game;
+                o.play = state::level;
                 if (afterwards) afterwards(o);
             },
             limitSeconds);
@@ -133,7 +132,7 @@ protected:
 
     static void drawTexts(const std::vector<Text>& texts) {
         for (const Text& t : texts)
-            shell::drawShadowedText(t.text, t.x, t.y, colourPair(t.colour), colourPair(t.shadow),
+            state::drawShadowedText(t.text, t.x, t.y, colourPair(t.colour), colourPair(t.shadow),
                                     t.scale);
     }
     static int colourPair(int colour) {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "results_fixture.h"
-#include "shell/sprite_sheet.h"
+#include "resources/sprite_sheet.h"
 
 namespace {
 
@@ -66,11 +66,11 @@ TEST_F(Results, ProgressionFollowsTheTargetTheEndSquareAndTheBonusRounds) {
             message = region(page(0), 235, 246, 603, 272);
             // The panel as it shows a bonus of 0 and the final score.
             platform::drawBox(558, 315, 608, 326, 9, true);
-            shell::drawGameText(" 0", 554, 312, shell::run.colourPair0);
+            state::drawGameText(" 0", 554, 312, state::run.colourPair0);
             platform::drawBox(558, 330, 608, 341, 9, true);
-            shell::drawGameText(n(c.score), 554, 327, shell::run.colourPair0);
+            state::drawGameText(n(c.score), 554, 327, state::run.colourPair0);
             panel = region(page(0), 554, 312, 608, 341);
-            platform::putBlock(227, 284, shell::sprites.meterEmptyBar);
+            platform::putBlock(227, 284, state::sprites.meterEmptyBar);
             meter = region(page(0), 227, 284, 509, 294);
         });
         EXPECT_FALSE(o.run.limitReached);
@@ -240,11 +240,11 @@ TEST_F(Results, AGrantedBonusRoundLeavesItsTrailAndThePictureStrips) {
     const Outcome o = runResults({5, 2600, 2000}, 0, "", [&](const Outcome&) {
         drawnOnClearedBoard([&] {
             for (int y = 40; y <= 130; y += 10)
-                shell::drawGameText("BONUS ROUND", 300, y, shell::run.colourPair9, 2);
+                state::drawGameText("BONUS ROUND", 300, y, state::run.colourPair9, 2);
             drawTexts({{"BONUS ROUND", 300, 130, 14, 0, 2}});
         });
         expectedTop = region(page(0), 235, 25, 603, 199);
-        platform::putBlock(0, 0, shell::sprites.resultsPicture);
+        platform::putBlock(0, 0, state::sprites.resultsPicture);
         picture = region(page(0), 0, 0, 55, 27);
         pictureStrip = region(page(0), 0, 0, 9, 27);
     });

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scores/score_file.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
@@ -47,7 +47,6 @@ protected:
         dir = testsupport::makeTempDir("scores");
         ASSERT_FALSE(dir.empty());
         fs::current_path(dir);
-        shell::run.firstRun = 0;
         scoreTable = {};
     }
     void TearDown() override {
@@ -109,8 +108,7 @@ TEST(UpperCaseAscii, ChangesOnlyTheLowerCaseLetters) {
 }
 
 TEST_F(ScoreFile, AMissingFileIsCreatedWithTenDefaultRows) {
-    scores::createScoreFile();
-    EXPECT_EQ(shell::run.firstRun, 1);
+    EXPECT_TRUE(scores::createScoreFile());
 
     std::string expected;
     for (int r = 0; r < 10; ++r) expected += line(defaultRow);
@@ -125,18 +123,24 @@ TEST_F(ScoreFile, AMissingFileIsCreatedWithTenDefaultRows) {
     expectUnusedRowsEmpty();
 }
 
+// A table that could not be written is no first run: the scratch file's
+// place is taken by a folder, so even a user who may write anywhere fails.
+TEST_F(ScoreFile, ACreationThatCannotWriteReportsNoNewFile) {
+    fs::create_directories("KELPAR.SCR.new/inside");
+    EXPECT_FALSE(scores::createScoreFile());
+    EXPECT_FALSE(fs::exists("KELPAR.SCR"));
+}
+
 TEST_F(ScoreFile, AnExistingFileOrFolderIsLeftAlone) {
     writeFile("KELPAR.SCR", "not a table");
-    scores::createScoreFile();
-    EXPECT_EQ(shell::run.firstRun, 0);
+    EXPECT_FALSE(scores::createScoreFile());
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), "not a table");
 
     // A folder of that name cannot be read as a table but is no missing file
     // either; it is neither replaced nor counted as a first run.
     fs::remove("KELPAR.SCR");
     fs::create_directory("KELPAR.SCR");
-    scores::createScoreFile();
-    EXPECT_EQ(shell::run.firstRun, 0);
+    EXPECT_FALSE(scores::createScoreFile());
     EXPECT_TRUE(fs::is_directory("KELPAR.SCR"));
     scores::loadScores();
     expectDefaultRowsFrom(1);

@@ -15,16 +15,15 @@
 #include "platform/screen.h"
 #include "scores/score_file.h"
 #include "scores/top_ten.h"
-#include "shell/game_state.h"
-#include "shell/run_state.h"
+#include "state/state.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using infotest::Page;
 using Row = std::vector<std::string>;
-using shell::game;
-using shell::run;
+using state::game;
+using state::run;
 
 constexpr double Tick = platform::MicrosPerTick;
 const Row defaultRow = {"---", "0", "--", "__-__-____"};
@@ -88,9 +87,9 @@ class TopTen : public infotest::InfoScreen {
 protected:
     void SetUp() override {
         InfoScreen::SetUp();
-        run = shell::RunState{};
-        game = shell::GameState{};
-        shell::play = shell::PlayState{};
+        run = state::RunState{};
+        game = state::GameState{};
+        state::level = state::LevelState{};
         scores::scoreTable = {};
         scores::createScoreFile();
     }
@@ -284,7 +283,7 @@ TEST_F(TopTen, PlayAgainAnswers) {
 TEST_F(TopTen, FromPlayTheScreenComesBackAndTheLevelClockStartsAgain) {
     writeScoreFile(fileText(namedRows({" 300", " 200", " 100"})));
     Page before, after, pageOneAfter;
-    shell::play.tickTime = "09:59:50";
+    state::level.tickTime = "09:59:50";
     // Presses in the first eight ticks and a key with only a scan code do
     // not close the table.
     auto result = runTopTen(
@@ -300,7 +299,7 @@ TEST_F(TopTen, FromPlayTheScreenComesBackAndTheLevelClockStartsAgain) {
     EXPECT_GE(result.endMicros, 3'000'000);
     EXPECT_LT(result.endMicros, 3'100'000);
     EXPECT_EQ(after, before);
-    EXPECT_EQ(shell::play.tickTime, "10:00:03");
+    EXPECT_EQ(state::level.tickTime, "10:00:03");
 
     const Page table = dumpedPage("table.raw"), saved = dumpedPage("table.raw", 1);
     EXPECT_EQ(saved, before);

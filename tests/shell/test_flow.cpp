@@ -15,16 +15,15 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/screen.h"
 #include "scores/score_file.h"
-#include "shell/game_state.h"
-#include "shell/game_text.h"
+#include "state/state.h"
+#include "state/game_text.h"
 #include "shell/kelpar.h"
-#include "shell/run_state.h"
-#include "shell/sprite_sheet.h"
+#include "resources/sprite_sheet.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
-using shell::game;
-using shell::play;
+using state::game;
+using state::level;
 using testsupport::Image;
 
 namespace {
@@ -163,20 +162,20 @@ TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
 
     // The boat inside the outer ring, its cell holding its heading while the
     // countdown runs; the whirlpool never in its row or column.
-    EXPECT_GE(play.boatCol, 2);
-    EXPECT_LE(play.boatCol, 8);
-    EXPECT_GE(play.boatRow, 2);
-    EXPECT_LE(play.boatRow, 7);
-    EXPECT_EQ(board::board[play.boatCol][play.boatRow], play.boatDir);
-    EXPECT_EQ(board::board[play.whirlCol][play.whirlRow], board::Whirlpool);
-    EXPECT_NE(play.whirlCol, play.boatCol);
-    EXPECT_NE(play.whirlRow, play.boatRow);
+    EXPECT_GE(level.boatCol, 2);
+    EXPECT_LE(level.boatCol, 8);
+    EXPECT_GE(level.boatRow, 2);
+    EXPECT_LE(level.boatRow, 7);
+    EXPECT_EQ(board::board[level.boatCol][level.boatRow], level.boatDir);
+    EXPECT_EQ(board::board[level.whirlCol][level.whirlRow], board::Whirlpool);
+    EXPECT_NE(level.whirlCol, level.boatCol);
+    EXPECT_NE(level.whirlRow, level.boatRow);
 
     // Every cell on page 0 shows the sprite of its code, pixel for pixel.
     for (int c = 1; c <= 9; ++c)
         for (int r = 1; r <= 8; ++r) {
             const platform::SpriteBlock* sprite = &board::tileSprite(board::board[c][r]);
-            if (c == play.boatCol && r == play.boatRow) sprite = &board::boatSprite(play.boatDir);
+            if (c == level.boatCol && r == level.boatRow) sprite = &board::boatSprite(level.boatDir);
             int x = board::colX[c], y = board::rowY[r];
             int width = sprite->words[0];
             platform::SpriteBlock shown;
@@ -226,7 +225,7 @@ TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
         }
         EXPECT_GT(ink, 10) << f.text;
         platform::drawBox(f.x1, f.y1, f.x2, f.y2, f.background, true);
-        shell::drawGameText(f.text, f.textX, f.textY, shell::run.colourPair0);
+        state::drawGameText(f.text, f.textX, f.textY, state::run.colourPair0);
         EXPECT_EQ(region(0, f.x1, f.y1, f.x2, f.y2), shown) << f.text;
     }
 
@@ -238,7 +237,7 @@ TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
     EXPECT_GT(colours[9], 10);
     EXPECT_EQ(colours[1] + colours[9] + colours[15], int(label.size()));
     platform::drawBox(519, 283, 607, 294, 15, true);
-    shell::drawShadowedText("LEVEL: 1", 521, 279, shell::run.colourPair1, shell::run.colourPair9);
+    state::drawShadowedText("LEVEL: 1", 521, 279, state::run.colourPair1, state::run.colourPair9);
     EXPECT_EQ(region(0, 519, 283, 607, 294), label);
 }
 

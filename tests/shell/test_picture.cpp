@@ -15,8 +15,9 @@
 
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "shell/picture.h"
-#include "shell/sprite_sheet.h"
+#include "resources/picture.h"
+#include "resources/sprite_sheet.h"
+#include "state/state.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
@@ -106,7 +107,7 @@ protected:
         const std::string path = dir + "/PIC.PCX";
         writeBytes(path, bytes);
         int result = 99;
-        shell::decodePicture(path, x, y, result);
+        resources::decodePicture(path, x, y, result);
         return result;
     }
 
@@ -202,11 +203,11 @@ TEST_F(PictureTest, ByteBeyondTheRightEdgeFallsOffInsteadOfWrapping) {
 TEST_F(PictureTest, ResultCodesOfTheFile) {
     fillPage(6);
     int result = 99;
-    shell::decodePicture(dir + "/NONE.PCX", 0, 0, result);
+    resources::decodePicture(dir + "/NONE.PCX", 0, 0, result);
     EXPECT_EQ(result, 2);
-    shell::decodePicture(dir + "/NOFOLDER/PIC.PCX", 0, 0, result);
+    resources::decodePicture(dir + "/NOFOLDER/PIC.PCX", 0, 0, result);
     EXPECT_EQ(result, 3);
-    shell::decodePicture(dir, 0, 0, result);
+    resources::decodePicture(dir, 0, 0, result);
     EXPECT_EQ(result, 5);
 
     std::vector<uint8_t> notPcx = pictureFile(4, 80, solidRows(2, 0xFF));
@@ -226,7 +227,7 @@ TEST_F(PictureTest, UnreadableFileIsAccessDenied) {
         GTEST_SKIP() << "this user reads every file";
     }
     int result = 99;
-    shell::decodePicture(path, 0, 0, result);
+    resources::decodePicture(path, 0, 0, result);
     EXPECT_EQ(result, 5);
 }
 
@@ -241,7 +242,7 @@ TEST_F(PictureTest, NoFreeFileHandleIsTooManyOpenFiles) {
     std::vector<std::FILE*> held;
     while (std::FILE* f = std::fopen("/dev/null", "rb")) held.push_back(f);
     int result = 99;
-    shell::decodePicture(path, 0, 0, result);
+    resources::decodePicture(path, 0, 0, result);
     for (std::FILE* f : held) std::fclose(f);
     setrlimit(RLIMIT_NOFILE, &saved);
     EXPECT_EQ(result, 4);
@@ -370,7 +371,7 @@ TEST_F(PictureTest, DecodingIntoPageZeroWhilePageOneIsVisibleChangesNothingOnThe
     std::vector<uint8_t> shown, after;
     platform::renderVisible(shown);
     int result = 99;
-    shell::decodePicture(GameScreen, 0, 0, result);
+    resources::decodePicture(GameScreen, 0, 0, result);
     ASSERT_EQ(result, 0);
     platform::renderVisible(after);
     EXPECT_EQ(after, shown);
@@ -382,26 +383,26 @@ TEST_F(PictureTest, DecodingIntoPageZeroWhilePageOneIsVisibleChangesNothingOnThe
 
 TEST_F(PictureTest, SpriteSheetBlocksHaveTheTableSizesAndPutBackExactly) {
     int result = 99;
-    shell::decodePicture(GameScreen, 0, 0, result);
+    resources::decodePicture(GameScreen, 0, 0, result);
     ASSERT_EQ(result, 0);
     const std::vector<uint8_t> screen = copyOfPage();
-    shell::cutSpriteSheet();
-    for (const shell::SpriteRect& r : shell::spriteRects) {
-        const platform::SpriteBlock& block = shell::sprites.*r.block;
+    resources::cutSpriteSheet(state::sprites);
+    for (const resources::SpriteRect& r : resources::spriteRects) {
+        const platform::SpriteBlock& block = state::sprites.*r.block;
         ASSERT_GE(block.words.size(), 2u) << r.name;
         EXPECT_EQ(block.words[0], r.x2 - r.x1 + 1) << r.name;
         EXPECT_EQ(block.words[1], r.y2 - r.y1 + 1) << r.name;
     }
-    EXPECT_EQ(shell::sprites.tileRenewingBonus.words[0], 41);
-    EXPECT_EQ(shell::sprites.tileRenewingBonus.words[1], 31);
-    EXPECT_EQ(shell::sprites.tileEndSquare.words[0], 40);
+    EXPECT_EQ(state::sprites.tileRenewingBonus.words[0], 41);
+    EXPECT_EQ(state::sprites.tileRenewingBonus.words[1], 31);
+    EXPECT_EQ(state::sprites.tileEndSquare.words[0], 40);
 
     // The renewing-bonus tile put at every board cell shows the picture's
     // pixels of (514,45)-(554,75) exactly.
     for (int col = 1; col <= 9; ++col)
         for (int row = 1; row <= 8; ++row) {
             const int cx = 235 + 41 * (col - 1), cy = 25 + 31 * (row - 1);
-            platform::putBlock(cx, cy, shell::sprites.tileRenewingBonus);
+            platform::putBlock(cx, cy, state::sprites.tileRenewingBonus);
             for (int y = 0; y < 31; ++y)
                 for (int x = 0; x < 41; ++x)
                     ASSERT_EQ(pixel(cx + x, cy + y), screen[size_t(45 + y) * ScreenWidth + 514 + x])
@@ -411,7 +412,7 @@ TEST_F(PictureTest, SpriteSheetBlocksHaveTheTableSizesAndPutBackExactly) {
     // The end square leaves the cell's last column as it was.
     const int cx = 235 + 41 * 4, cy = 25 + 31 * 3;
     platform::drawBox(cx, cy, cx + 40, cy + 30, 12, true);
-    platform::putBlock(cx, cy, shell::sprites.tileEndSquare);
+    platform::putBlock(cx, cy, state::sprites.tileEndSquare);
     for (int y = 0; y < 31; ++y) {
         EXPECT_EQ(pixel(cx + 40, cy + y), 12) << y;
         EXPECT_EQ(pixel(cx + 39, cy + y), screen[size_t(237 + y) * ScreenWidth + 384]) << y;
@@ -481,7 +482,7 @@ TEST_P(NetpbmPicture, DecodesWhatPpmtopcxWrote) {
 
     fillPage(0);
     int result = 99;
-    shell::decodePicture(pcx, c.x, c.y, result);
+    resources::decodePicture(pcx, c.x, c.y, result);
     ASSERT_EQ(result, 0);
     EXPECT_TRUE(agreesWithPcxtoppm(pcx, dir, c.x, c.y, &original));
     // Left of and above the picture nothing changed.
@@ -501,7 +502,7 @@ INSTANTIATE_TEST_SUITE_P(Picture, NetpbmPicture,
 TEST_F(PictureTest, GameScreenAgreesWithPcxtoppm) {
     fillPage(0);
     int result = 99;
-    shell::decodePicture(GameScreen, 0, 0, result);
+    resources::decodePicture(GameScreen, 0, 0, result);
     ASSERT_EQ(result, 0);
     EXPECT_TRUE(agreesWithPcxtoppm(GameScreen, dir, 0, 0));
 }

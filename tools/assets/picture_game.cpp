@@ -260,7 +260,7 @@ bool drawGameScreen(Canvas& screen, std::string& error) {
     // The board area holds the sprite artwork until the first board covers it.
     ditherRect(screen, 235, 25, 603, 272, Blue, Black, 8);
     drawRope(screen, 235, 25, 603, 272, 5);
-    for (const SpriteRect& r : shell::spriteRects) {
+    for (const SpriteRect& r : resources::spriteRects) {
         Canvas art = spriteArt(r.name, fonts);
         if (art.width != r.x2 - r.x1 + 1 || art.height != r.y2 - r.y1 + 1) {
             error = std::string("sprite ") + r.name + " has the wrong size";

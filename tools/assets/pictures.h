@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "canvas.h"
-#include "shell/sprite_sheet.h"
+#include "resources/sprite_sheet.h"
 
 namespace assets {
 
@@ -69,8 +69,8 @@ void drawButton(Canvas& c, int x1, int y1, int x2, int y2, const std::string& la
 
 // --- the two pictures (picture_game.cpp, picture_title.cpp) -------------
 // Where the named blocks lie on the game screen is the game's own table
-// (shell::spriteRects), so the artwork and the cutting always agree.
-using shell::SpriteRect;
+// (resources::spriteRects), so the artwork and the cutting always agree.
+using resources::SpriteRect;
 bool drawGameScreen(Canvas& screen, std::string& error);
 bool drawTitleScreen(Canvas& screen, std::string& error);
 

@@ -104,7 +104,7 @@ bool writeContactSheet(const std::string& path, std::string& error) {
     };
     std::vector<Place> places;
     int x = gap, y = gap, rowHeight = 0;
-    for (const SpriteRect& r : shell::spriteRects) {
+    for (const SpriteRect& r : resources::spriteRects) {
         int w = (r.x2 - r.x1 + 1) * scale, h = (r.y2 - r.y1 + 1) * scaleY + 4 + fonts.large.font.height;
         int cellWidth = std::max(w, textWidth(fonts.large, r.name));
         if (x + cellWidth > width - gap) {
@@ -134,7 +134,7 @@ bool writePlayMock(const std::string& path, std::string& error) {
     Canvas game;
     if (!drawGameScreen(game, error)) return false;
     auto sprite = [&](const std::string& name) {
-        for (const SpriteRect& r : shell::spriteRects)
+        for (const SpriteRect& r : resources::spriteRects)
             if (name == r.name) return crop(game, r.x1, r.y1, r.x2, r.y2);
         return Canvas();
     };

@@ -1,6 +1,6 @@
 // The picture decoder: a 128-byte header, then run-length-encoded plane
 // lines written straight onto the drawing page as they come.
-#include "shell/picture.h"
+#include "resources/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 
 #include "platform/screen.h"
 
-namespace shell {
+namespace resources {
 
 namespace {
 
@@ -224,4 +224,4 @@ void decodePictureBytes(const uint8_t* data, size_t size, int x, int y, int& res
     decodeFrom(source, x, y, result);
 }
 
-}  // namespace shell
+}  // namespace resources

@@ -6,7 +6,7 @@
 
 #include "platform/screen.h"
 
-namespace shell {
+namespace resources {
 
 struct SpriteSheet {
     platform::SpriteBlock meterFullBar, tileRenewingBonus, tileEndSquare, resultsPicture;
@@ -21,8 +21,6 @@ struct SpriteSheet {
     platform::SpriteBlock tileBendBottomRight, tileStraightVertical, tileStraightHorizontal;
     platform::SpriteBlock tileCrossing, tileBonusVertical, tileBonusHorizontal, tileRock;
 };
-
-extern SpriteSheet sprites;
 
 // Where each block lies on the game screen (corners included), in the order
 // the blocks are cut.
@@ -78,7 +76,7 @@ inline constexpr std::array<SpriteRect, 43> spriteRects = {{
     {"tileRock", 515, 122, 555, 152, &SpriteSheet::tileRock},
 }};
 
-// Captures every block of the table from page 0, in table order.
-void cutSpriteSheet();
+// Captures every block of the table from page 0 into `sheet`, in table order.
+void cutSpriteSheet(SpriteSheet& sheet);
 
-}  // namespace shell
+}  // namespace resources

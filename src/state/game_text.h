@@ -1,9 +1,9 @@
-// The game's texts in graphics mode: its one font, left to right.
+// The game's texts in graphics mode: its one font (state::run), left to right.
 #pragma once
 
 #include <string>
 
-namespace shell {
+namespace state {
 
 // `text` in the colour pair with its first glyph cell at (x, y).
 void drawGameText(const std::string& text, int x, int y, int colourPair, int scale = 1);
@@ -12,4 +12,4 @@ void drawGameText(const std::string& text, int x, int y, int colourPair, int sca
 void drawShadowedText(const std::string& text, int x, int y, int colourPair, int shadowPair,
                       int scale = 1);
 
-}  // namespace shell
+}  // namespace state

@@ -1,9 +1,9 @@
-#include "shell/game_text.h"
+#include "state/game_text.h"
 
-#include "shell/run_state.h"
+#include "state/state.h"
 #include "toolkit/font_text.h"
 
-namespace shell {
+namespace state {
 
 void drawGameText(const std::string& text, int x, int y, int colourPair, int scale) {
     toolkit::drawFontTextAt(run.fontStore, text, x, y, colourPair, run.fontId, scale);
@@ -15,4 +15,4 @@ void drawShadowedText(const std::string& text, int x, int y, int colourPair, int
     drawGameText(text, x, y, colourPair, scale);
 }
 
-}  // namespace shell
+}  // namespace state

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace shell {
+namespace resources {
 
 // Decodes the picture onto the drawing page with its top-left pixel at
 // (x, y).  result: 0 decoded, -2 the first byte is not 10, otherwise the
@@ -24,4 +24,4 @@ void decodePicture(const std::string& fileName, int x, int y, int& result);
 // included); result is 0 or -2.
 void decodePictureBytes(const uint8_t* data, size_t size, int x, int y, int& result);
 
-}  // namespace shell
+}  // namespace resources
