@@ -1,7 +1,9 @@
 // The one seam between the emulated machine and the host it runs on.  The
 // machine services (screen, input, clock, speaker) call only this; the desktop
 // backend (SDL2) and the headless backend (virtual time, scripted input)
-// implement it.
+// implement it.  Until one of them is installed the null machine runs: no
+// window, no sound, input never comes and time runs (virtually, as fast as
+// the program waits), so no caller ever asks whether a backend is there.
 #pragma once
 
 #include <cstdint>
@@ -36,10 +38,6 @@ public:
     // the screen is presented when it changed).  May raise QuitRequested.
     virtual void waitUntil(int64_t untilMicros) = 0;
 
-    // Takes the host events that are waiting and presents the screen if it
-    // changed and a display frame is due.  May raise QuitRequested.
-    virtual void pumpEvents() = 0;
-
     // The pause between two input polls.  The desktop sleeps until
     // lastPassMicros + 4 ms; the headless backend advances its virtual
     // time by exactly one pass (4 ms).  Handles host events like waitUntil.
@@ -61,8 +59,25 @@ public:
     virtual bool mouseInstalled() = 0;
 };
 
+// The null machine: no window, no sound, no mouse, no keys; waits and passes
+// move its virtual clock forward at once.  The asset tools and the tests
+// that need no machine of their own run on it.
+class NullBackend : public Backend {
+public:
+    int64_t nowMicros() override { return now; }
+    void waitUntil(int64_t untilMicros) override;
+    void passPause(int64_t lastPassMicros) override;
+    void frameSync() override {}
+    void queueTone(int, int64_t, int64_t, double) override {}
+    WallClock wallClockAtStart() override { return {}; }
+    bool mouseInstalled() override { return false; }
+
+private:
+    int64_t now = 0;
+};
+
+// Installs `backend`; nullptr puts the null machine back.
 void setBackend(Backend* backend);
 Backend& backend();
-bool hasBackend();
 
 }  // namespace platform

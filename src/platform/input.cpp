@@ -172,7 +172,7 @@ void writeToggleKeys(int insert, int capsLock, int numLock, int scrollLock) {
 void resetMouse(int& buttons) {
     changePointer([] {
         MouseState fresh;
-        fresh.installed = hasBackend() && backend().mouseInstalled();
+        fresh.installed = backend().mouseInstalled();
         input.mouse = fresh;
     });
     buttons = input.mouse.installed ? 2 : 0;

@@ -11,11 +11,18 @@
 namespace platform {
 
 namespace {
-Backend* currentBackend = nullptr;
+NullBackend nullMachine;
+Backend* currentBackend = &nullMachine;
+constexpr int64_t PassMicros = 4000;
+}  // namespace
+
+void NullBackend::waitUntil(int64_t untilMicros) {
+    if (untilMicros > now) now = untilMicros;
 }
 
-void setBackend(Backend* b) { currentBackend = b; }
-bool hasBackend() { return currentBackend != nullptr; }
+void NullBackend::passPause(int64_t /*lastPassMicros*/) { now += PassMicros; }
+
+void setBackend(Backend* b) { currentBackend = b ? b : &nullMachine; }
 Backend& backend() { return *currentBackend; }
 
 void resetMachine() {

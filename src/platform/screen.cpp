@@ -164,7 +164,7 @@ void showPage(uint32_t offset) {
     state.visibleOffset = static_cast<uint16_t>(offset & 0xFFFF);
     touchScreen();
     // Return only once the frame showing the new page has begun.
-    if (hasBackend()) backend().frameSync();
+    backend().frameSync();
 }
 
 void setDrawPage(uint32_t offset) { state.drawOffset = static_cast<uint16_t>(offset & 0xFFFF); }

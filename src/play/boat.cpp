@@ -157,8 +157,8 @@ void sinkBoat(int leftCode) {
             platform::waitTicks(2);
         }
     const std::array<std::pair<const platform::SpriteBlock*, int>, 4> frames = {
-        {{&sprites.sinkFrame1, 6}, {&sprites.sinkFrame2, 4}, {&sprites.sinkFrame3, 4},
-         {&sprites.sinkFrame4, 4}}};
+        {{&sprites.sinkFrames[0], 6}, {&sprites.sinkFrames[1], 4}, {&sprites.sinkFrames[2], 4},
+         {&sprites.sinkFrames[3], 4}}};
     for (const auto& [frame, wait] : frames) {
         drawAt(level.boatCol, level.boatRow, *frame);
         platform::waitTicks(wait);

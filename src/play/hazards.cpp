@@ -61,7 +61,7 @@ void swallowBoat() {
 
     const int col = level.boatCol, row = level.boatRow;
     const std::array<const platform::SpriteBlock*, 4> spinning = {
-        &sprites.spinFrame1, &sprites.spinFrame2, &sprites.spinFrame3, &sprites.spinFrame4};
+        &sprites.spinFrames[0], &sprites.spinFrames[1], &sprites.spinFrames[2], &sprites.spinFrames[3]};
     for (int round = 0; round < 2; ++round)
         for (const platform::SpriteBlock* frame : spinning) {
             if (onBoard(col, row)) board::drawCell(col, row, *frame);
@@ -70,8 +70,8 @@ void swallowBoat() {
         }
     // The whirlpool closes over the boat and leaves open water.
     const std::array<const platform::SpriteBlock*, 6> closing = {
-        &sprites.spinFrame5, &sprites.spinFrame6,     &sprites.spinFrame7,
-        &sprites.spinFrame8, &sprites.tileWhirlpoolA, &sprites.tileWater};
+        &sprites.spinFrames[4], &sprites.spinFrames[5],     &sprites.spinFrames[6],
+        &sprites.spinFrames[7], &sprites.tileWhirlpoolA, &sprites.tileWater};
     for (const platform::SpriteBlock* frame : closing) {
         if (onBoard(col, row)) board::drawCell(col, row, *frame);
         if (frame == &sprites.tileWater) tone(300, 0.4);
@@ -98,9 +98,9 @@ void moveWhirlpool() {
         level.whirlCol = col;
         level.whirlRow = row;
         const std::array<const platform::SpriteBlock*, 9> appearing = {
-            &sprites.tileWhirlpoolA, &sprites.spinFrame8, &sprites.spinFrame7,
-            &sprites.spinFrame6,     &sprites.spinFrame5, &sprites.spinFrame4,
-            &sprites.spinFrame3,     &sprites.spinFrame2, &sprites.spinFrame1};
+            &sprites.tileWhirlpoolA, &sprites.spinFrames[7], &sprites.spinFrames[6],
+            &sprites.spinFrames[5],     &sprites.spinFrames[4], &sprites.spinFrames[3],
+            &sprites.spinFrames[2],     &sprites.spinFrames[1], &sprites.spinFrames[0]};
         for (int k = 1; k <= 9; ++k) {
             board::drawCell(col, row, *appearing[size_t(k - 1)]);
             tone(75 * k, 0.1);

@@ -167,7 +167,7 @@ void recolourCells(int row1, int col1, int row2, int col2, int setA, int setB, i
 }
 
 void waitScanLines(int32_t n) {
-    if (n <= 0 || !platform::hasBackend()) return;
+    if (n <= 0) return;
     // The 640 x 350 mode draws 21 850 scan lines a second.
     constexpr int64_t LinesPerSecond = 21850;
     const int64_t micros = (int64_t(n) * 1000000 + LinesPerSecond / 2) / LinesPerSecond;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
@@ -18,7 +19,7 @@
 namespace boardtest {
 
 inline int spriteWidth(int index) {
-    return resources::spriteRects[index].block == &resources::SpriteSheet::tileEndSquare ? 40 : 41;
+    return resources::spriteRects[index].block == &resources::single<&resources::SpriteSheet::tileEndSquare> ? 40 : 41;
 }
 
 // The colour the synthetic block `index` has at (dx, dy).
@@ -31,7 +32,7 @@ inline void makeSyntheticSheet() {
         const int w = spriteWidth(int(i));
         platform::drawBox(0, 0, w - 1, 30, syntheticPixel(int(i), 20, 20), true);
         platform::drawBox(0, 0, 9, 9, syntheticPixel(int(i), 0, 0), true);
-        platform::captureBlock(0, 0, w - 1, 30, state::sprites.*resources::spriteRects[i].block);
+        platform::captureBlock(0, 0, w - 1, 30, resources::spriteRects[i].block(state::sprites));
     }
     platform::drawBox(0, 0, 639, 349, 0, true);
 }
@@ -39,7 +40,7 @@ inline void makeSyntheticSheet() {
 // Index in spriteRects of a block of state::sprites, -1 if it is none.
 inline int spriteIndex(const platform::SpriteBlock& block) {
     for (size_t i = 0; i < resources::spriteRects.size(); ++i)
-        if (&(state::sprites.*resources::spriteRects[i].block) == &block) return int(i);
+        if (&(resources::spriteRects[i].block(state::sprites)) == &block) return int(i);
     return -1;
 }
 
@@ -67,19 +68,20 @@ protected:
     void start(int h, int m, int s, int cc) {
         platform::headless::Script script;
         script.clock = {h, m, s, cc, 1, 15, 1991};
-        machine = std::make_unique<platform::headless::HeadlessBackend>(std::move(script),
-                                                                        1'000'000'000'000'000);
-        platform::setBackend(machine.get());
-        platform::resetMachine();
+        scoped.reset();
+        scoped = std::make_unique<testsupport::ScopedMachine<>>(
+            testsupport::Start::PowerOn, std::move(script), testsupport::LongestRunMicros);
+        machine = &**scoped;
         platform::setGraphicsMode();
         makeSyntheticSheet();
         board::fillPixelTables();
         for (auto& column : board::board) column.fill(0);
     }
     void SetUp() override { start(10, 0, 0, 0); }
-    void TearDown() override { platform::setBackend(nullptr); }
+    void TearDown() override { scoped.reset(); }
 
-    std::unique_ptr<platform::headless::HeadlessBackend> machine;
+    std::unique_ptr<testsupport::ScopedMachine<>> scoped;
+    platform::headless::HeadlessBackend* machine = nullptr;
 };
 
 }  // namespace boardtest

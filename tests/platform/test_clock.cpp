@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -25,15 +26,16 @@ Script startingAt(int h, int m, int s, int cc, int month = 1, int day = 15, int 
 class Clock : public testing::Test {
 protected:
     void start(Script script = {}) {
-        // The longest run the runner allows: 10^9 virtual seconds.
-        machine = std::make_unique<HeadlessBackend>(std::move(script), 1'000'000'000'000'000);
-        setBackend(machine.get());
-        resetMachine();
+        scoped.reset();
+        scoped = std::make_unique<testsupport::ScopedMachine<>>(
+            testsupport::Start::PowerOn, std::move(script), testsupport::LongestRunMicros);
+        machine = &**scoped;
     }
     void SetUp() override { start(); }
-    void TearDown() override { setBackend(nullptr); }
+    void TearDown() override { scoped.reset(); }
 
-    std::unique_ptr<HeadlessBackend> machine;
+    std::unique_ptr<testsupport::ScopedMachine<>> scoped;
+    platform::headless::HeadlessBackend* machine = nullptr;
 };
 
 TEST_F(Clock, TicksBeginWhereTickCountChanges) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <utility>
 
+#include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -30,11 +31,8 @@ Poll poll() {
 
 class Input : public testing::Test {
 protected:
-    explicit Input(Script script = {}) : machine(std::move(script), 3'600'000'000) {
-        setBackend(&machine);
-        resetMachine();
-    }
-    ~Input() override { setBackend(nullptr); }
+    explicit Input(Script script = {})
+        : machine(testsupport::Start::PowerOn, std::move(script), 3'600'000'000) {}
 
     static Script scriptWithKeyAt(double seconds) {
         Script s;
@@ -47,7 +45,7 @@ protected:
         return s;
     }
 
-    HeadlessBackend machine;
+    testsupport::ScopedMachine<> machine;
 };
 
 TEST_F(Input, PressesAreCountedPerButtonUntilThatButtonIsQueried) {
@@ -68,10 +66,10 @@ TEST_F(Input, PressesAreCountedPerButtonUntilThatButtonIsQueried) {
 }
 
 TEST_F(Input, EachPollIsOnePassOfFourMilliseconds) {
-    const int64_t before = machine.nowMicros();
+    const int64_t before = machine->nowMicros();
     poll();
     poll();
-    EXPECT_EQ(machine.nowMicros() - before, 8000);
+    EXPECT_EQ(machine->nowMicros() - before, 8000);
 }
 
 TEST_F(Input, BufferHoldsFifteenKeysAndDropsTheRest) {
@@ -155,7 +153,7 @@ TEST_F(KeyDuringWait, WaitKeyTakesItAndLeavesMousePresses) {
     resetMouse(buttons);
     mouseButtonDown(MouseButton::Left);
     waitKey();
-    EXPECT_GE(machine.nowMicros(), 10000);
+    EXPECT_GE(machine->nowMicros(), 10000);
     Poll p = poll();
     EXPECT_EQ(p.scan, 0);
     EXPECT_EQ(p.left, 1);

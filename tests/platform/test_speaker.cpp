@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
@@ -19,16 +20,12 @@ namespace {
 
 class Speaker : public testing::Test {
 protected:
-    Speaker() : machine({}, 3'600'000'000) {
-        setBackend(&machine);
-        resetMachine();
-    }
-    ~Speaker() override { setBackend(nullptr); }
+    Speaker() : machine(testsupport::Start::PowerOn, headless::Script{}, 3'600'000'000) {}
 
-    double nowTicks() { return machine.nowMicros() / MicrosPerTick; }
-    double startTicks(size_t i) { return machine.tones().at(i).startMicros / MicrosPerTick; }
+    double nowTicks() { return machine->nowMicros() / MicrosPerTick; }
+    double startTicks(size_t i) { return machine->tones().at(i).startMicros / MicrosPerTick; }
 
-    HeadlessBackend machine;
+    testsupport::ScopedMachine<> machine;
 };
 
 TEST_F(Speaker, ASweepPlaysBackToBackAndHoldsTheCallerForAllButTheLast) {
@@ -36,7 +33,7 @@ TEST_F(Speaker, ASweepPlaysBackToBackAndHoldsTheCallerForAllButTheLast) {
     playTone(320, 0.1);
     playTone(340, 0.1);
     EXPECT_NEAR(nowTicks(), 0.2, 0.001);
-    const std::vector<ToneRecord>& tones = machine.tones();
+    const std::vector<ToneRecord>& tones = machine->tones();
     ASSERT_EQ(tones.size(), 3u);
     EXPECT_EQ(tones[0].frequency, 300);
     EXPECT_EQ(tones[2].frequency, 340);
@@ -49,41 +46,41 @@ TEST_F(Speaker, ARestDelaysTheNextToneWithoutSound) {
     playTone(300, 0.1);
     playTone(0, 0.2);
     playTone(320, 0.1);
-    ASSERT_EQ(machine.tones().size(), 3u);
-    EXPECT_EQ(machine.tones()[1].frequency, 0);
+    ASSERT_EQ(machine->tones().size(), 3u);
+    EXPECT_EQ(machine->tones()[1].frequency, 0);
     EXPECT_NEAR(startTicks(2) - startTicks(0), 0.3, 0.0001);
 }
 
 TEST_F(Speaker, AToneAfterAPauseStartsWhenItIsAskedFor) {
     playTone(300, 0.1);
-    machine.waitUntil(1'000'000);
+    machine->waitUntil(1'000'000);
     playTone(400, 1);
-    EXPECT_EQ(machine.tones().at(1).startMicros, 1'000'000);
-    EXPECT_EQ(machine.nowMicros(), 1'000'000);
+    EXPECT_EQ(machine->tones().at(1).startMicros, 1'000'000);
+    EXPECT_EQ(machine->nowMicros(), 1'000'000);
 }
 
 TEST_F(Speaker, OddRequestsBecomeRestsOrNothing) {
     playTone(300, 0);
     playTone(300, -1);
     playTone(300, std::nan(""));
-    EXPECT_TRUE(machine.tones().empty());
+    EXPECT_TRUE(machine->tones().empty());
 
     playTone(36, 0.5);   // below the speaker's range
     playTone(-5, 0.5);
-    ASSERT_EQ(machine.tones().size(), 2u);
-    EXPECT_EQ(machine.tones()[0].frequency, 0);
-    EXPECT_EQ(machine.tones()[1].frequency, 0);
+    ASSERT_EQ(machine->tones().size(), 2u);
+    EXPECT_EQ(machine->tones()[0].frequency, 0);
+    EXPECT_EQ(machine->tones()[1].frequency, 0);
     EXPECT_NEAR(startTicks(1), 0.5, 0.0001);
 }
 
 TEST_F(Speaker, BeepReturnsOnceItHasSounded) {
     playTone(300, 1);
     beep();
-    ASSERT_EQ(machine.tones().size(), 2u);
-    const ToneRecord& beepTone = machine.tones()[1];
+    ASSERT_EQ(machine->tones().size(), 2u);
+    const ToneRecord& beepTone = machine->tones()[1];
     EXPECT_EQ(beepTone.frequency, 800);
     EXPECT_NEAR(beepTone.durationTicks * MicrosPerTick, 250000, 1);
-    EXPECT_EQ(machine.nowMicros(), beepTone.startMicros + 250000);
+    EXPECT_EQ(machine->nowMicros(), beepTone.startMicros + 250000);
 }
 
 // A desktop wakes up a little late from its sleeps.
@@ -102,14 +99,11 @@ TEST(SpeakerQueue, AToneJoinsThePreviousOneWhenTheWaitEndsSlightlyLate) {
         bool joined;
     } cases[] = {{0, true}, {1500, true}, {2000, true}, {2500, false}, {20000, false}};
     for (const auto& c : cases) {
-        LateWaker machine(c.late);
-        setBackend(&machine);
-        resetMachine();
+        testsupport::ScopedMachine<LateWaker> machine(testsupport::Start::PowerOn, c.late);
         playTone(300, 1);
         playTone(320, 1);
         const int64_t end = std::llround(MicrosPerTick);
-        EXPECT_EQ(machine.tones().at(1).startMicros, c.joined ? end : end + c.late) << c.late;
-        setBackend(nullptr);
+        EXPECT_EQ(machine->tones().at(1).startMicros, c.joined ? end : end + c.late) << c.late;
     }
 }
 
@@ -120,9 +114,9 @@ namespace {
 TEST_F(Speaker, AToneAskedForAfterThePreviousEndedStartsWhenAskedFor) {
     playTone(300, 1);
     const int64_t end = std::llround(MicrosPerTick);
-    machine.waitUntil(end + 1000);   // the program comes back 1 ms after the end
+    machine->waitUntil(end + 1000);   // the program comes back 1 ms after the end
     playTone(320, 1);
-    EXPECT_EQ(machine.tones().at(1).startMicros, end + 1000);
+    EXPECT_EQ(machine->tones().at(1).startMicros, end + 1000);
 }
 
 }  // namespace

@@ -388,7 +388,7 @@ TEST_F(PictureTest, SpriteSheetBlocksHaveTheTableSizesAndPutBackExactly) {
     const std::vector<uint8_t> screen = copyOfPage();
     resources::cutSpriteSheet(state::sprites);
     for (const resources::SpriteRect& r : resources::spriteRects) {
-        const platform::SpriteBlock& block = state::sprites.*r.block;
+        const platform::SpriteBlock& block = r.block(state::sprites);
         ASSERT_GE(block.words.size(), 2u) << r.name;
         EXPECT_EQ(block.words[0], r.x2 - r.x1 + 1) << r.name;
         EXPECT_EQ(block.words[1], r.y2 - r.y1 + 1) << r.name;

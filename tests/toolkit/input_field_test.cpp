@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "page_fixture.h"
+#include "support/scoped_machine.h"
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
@@ -68,7 +69,7 @@ struct FieldArgs {
 
 class InputField : public PageTest {
 protected:
-    std::unique_ptr<HeadlessBackend> machine;
+    std::unique_ptr<testsupport::ScopedMachine<>> machine;
     bool limitReached = false;
 
     // Runs the field on the headless machine with the keys arriving `gap`
@@ -96,8 +97,9 @@ protected:
         }
     }
     virtual void startMachine(const platform::headless::Script& script, double limitSeconds) {
-        machine = std::make_unique<HeadlessBackend>(script, int64_t(limitSeconds * 1e6));
-        platform::setBackend(machine.get());
+        machine.reset();
+        machine = std::make_unique<testsupport::ScopedMachine<>>(
+            testsupport::Start::AsItIs, script, int64_t(limitSeconds * 1e6));
     }
 
     static void setInsert(bool on) { platform::writeToggleKeys(on ? -1 : 0, 0, 0, 0); }
@@ -322,11 +324,12 @@ public:
 class InputFieldBlink : public InputField {
 protected:
     BlinkWatcher* watcher = nullptr;
+    std::unique_ptr<testsupport::ScopedMachine<BlinkWatcher>> blinkMachine;
     void startMachine(const platform::headless::Script& script, double limitSeconds) override {
-        auto w = std::make_unique<BlinkWatcher>(script, int64_t(limitSeconds * 1e6));
-        watcher = w.get();
-        machine = std::move(w);
-        platform::setBackend(machine.get());
+        blinkMachine.reset();
+        blinkMachine = std::make_unique<testsupport::ScopedMachine<BlinkWatcher>>(
+            testsupport::Start::AsItIs, script, int64_t(limitSeconds * 1e6));
+        watcher = &**blinkMachine;
     }
 };
 
@@ -494,15 +497,13 @@ TEST(FindCharOfClass, FirstMatchFromOneOrZero) {
 }
 
 TEST(ReadTickCount, CountsTheClockTicks) {
-    HeadlessBackend machine({}, 3'600'000'000);
-    platform::setBackend(&machine);
-    platform::resetMachine();
+    testsupport::ScopedMachine<> machine(testsupport::Start::PowerOn,
+                                         platform::headless::Script{}, 3'600'000'000);
     EXPECT_EQ(toolkit::readTickCount(), 0);
     platform::waitTicks(1);
     EXPECT_EQ(toolkit::readTickCount(), 1);
-    machine.waitUntil(10'000'000);   // 10 s: 182 ticks
+    machine->waitUntil(10'000'000);   // 10 s: 182 ticks
     EXPECT_EQ(toolkit::readTickCount(), 182);
-    platform::setBackend(nullptr);
 }
 
 }  // namespace

@@ -62,8 +62,6 @@ void HeadlessBackend::apply(const ScriptEvent& event) {
 
 void HeadlessBackend::waitUntil(int64_t untilMicros) { advanceTo(std::max(now, untilMicros)); }
 
-void HeadlessBackend::pumpEvents() { advanceTo(now); }
-
 void HeadlessBackend::passPause(int64_t /*lastPassMicros*/) { advanceTo(now + PassMicros); }
 
 void HeadlessBackend::queueTone(int frequency, int64_t startMicros, int64_t /*durationMicros*/,
@@ -75,7 +73,7 @@ RunResult runHeadless(const Script& script, const RunOptions& options,
                       const std::function<int()>& program) {
     const double limitSeconds = std::clamp(options.limitSeconds, 0.0, 1e9);
     HeadlessBackend machine(script, std::llround(limitSeconds * 1e6));
-    Backend* previous = hasBackend() ? &backend() : nullptr;
+    Backend* previous = &backend();
     setBackend(&machine);
     resetMachine();
 

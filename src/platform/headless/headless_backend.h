@@ -34,7 +34,6 @@ public:
 
     int64_t nowMicros() override { return now; }
     void waitUntil(int64_t untilMicros) override;
-    void pumpEvents() override;
     void passPause(int64_t lastPassMicros) override;
     void frameSync() override {}
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,

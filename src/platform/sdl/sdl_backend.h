@@ -33,7 +33,7 @@ public:
 
     int64_t nowMicros() override;
     void waitUntil(int64_t untilMicros) override;
-    void pumpEvents() override;
+    void pumpEvents();   // takes waiting host events, presents when due
     void passPause(int64_t lastPassMicros) override;
     void frameSync() override;
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
