@@ -1,27 +1,64 @@
-// The file test of the DOS layer: can the file be opened for reading?
+// The DOS file layer: opening for reading, the file test, and the one
+// mapping of host errors to DOS status codes.
 #include "platform/files.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
 namespace platform {
 
-namespace {
-constexpr size_t LongestName = 79;   // DOS path buffers hold 80 bytes with the terminator
+int dosStatus(int error, const std::string& name) {
+    switch (error) {
+    case ENOENT: {
+        const std::filesystem::path parent = std::filesystem::path(name).parent_path();
+        std::error_code ec;
+        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return PathNotFound;
+        return FileNotFound;
+    }
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+        return PathNotFound;
+    case EMFILE:
+    case ENFILE:
+        return TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+        return AccessDenied;
+    case EROFS:
+        return WriteProtected;
+    default:
+        return GeneralFailure;   // EIO and everything else
+    }
+}
+
+std::FILE* openForReading(const std::string& name, int& status) {
+    if (name.empty()) {
+        status = FileNotFound;
+        return nullptr;
+    }
+    // A folder opens on some systems but is no file.
+    std::error_code ec;
+    if (std::filesystem::is_directory(name, ec)) {
+        status = AccessDenied;
+        return nullptr;
+    }
+    errno = 0;
+    std::FILE* file = std::fopen(name.c_str(), "rb");
+    status = file ? DosOk : dosStatus(errno, name);
+    return file;
 }
 
 void fileExists(const std::string& name, int& result) {
     result = 0;
-    const std::string cut = name.substr(0, LongestName);
+    const std::string cut = name.substr(0, LongestDosName);
     if (cut.empty()) return;
-
-    std::FILE* file = std::fopen(cut.c_str(), "rb");
+    int status = 0;
+    std::FILE* file = openForReading(cut, status);
     if (!file) return;
     std::fclose(file);
-    // A directory opens on some systems but is no file.
-    std::error_code error;
-    if (std::filesystem::is_directory(cut, error) || error) return;
     result = -1;
 }
 

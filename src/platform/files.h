@@ -1,9 +1,36 @@
-// The file test of the DOS layer.
+// The DOS file layer: host files seen as DOS sees them.  Host errors become
+// DOS status codes here and nowhere else, so the same failure gives the same
+// status to every caller (the font loader, the picture decoder, the text
+// reader and the file test).
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 namespace platform {
+
+// The DOS status codes the program can meet.
+enum DosStatus : int {
+    DosOk = 0,
+    FileNotFound = 2,
+    PathNotFound = 3,
+    TooManyOpenFiles = 4,
+    AccessDenied = 5,
+    WriteProtected = 19,
+    GeneralFailure = 31,   // the critical errors, which on DOS bring up the system's prompt
+};
+
+// DOS path buffers hold 80 bytes with the terminator.
+constexpr size_t LongestDosName = 79;
+
+// The DOS status for a host call on `name` that failed with errno `error`.
+// A missing folder on the way is "path not found", a missing file "file not
+// found"; `name` may be empty when no name is at hand.
+int dosStatus(int error, const std::string& name);
+
+// Opens `name` for reading as DOS would: a folder is no file (access
+// denied).  Null with `status` set on failure, else status 0.
+std::FILE* openForReading(const std::string& name, int& status);
 
 // result = -1 when the file can be opened for reading, else 0.  The name is
 // cut to 79 characters; an empty name gives 0 without touching the disk.

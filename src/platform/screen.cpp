@@ -43,7 +43,7 @@ void renderGraphics(uint8_t* out) {
     const auto rgb = paletteRgb();
     const uint8_t* vram = state.vram.data();
     for (uint32_t y = 0; y < ScreenHeight; ++y) {
-        const uint32_t rowStart = (state.visibleOffset + y * BytesPerRow) & 0xFFFF;
+        const uint32_t rowStart = videoAddress(state.visibleOffset, y, 0);
         if (rowStart + BytesPerRow <= VideoAddresses) {
             // The whole row lies below the end of video memory.
             const uint8_t* src = vram + rowStart * 8;
@@ -57,7 +57,7 @@ void renderGraphics(uint8_t* out) {
         } else {
             // The address counter wraps to 0 within this row.
             for (uint32_t b = 0; b < BytesPerRow; ++b) {
-                const uint8_t* src = vram + ((rowStart + b) & 0xFFFF) * 8;
+                const uint8_t* src = vram + videoAddress(rowStart, 0, b) * 8;
                 for (int bit = 0; bit < 8; ++bit) {
                     const auto& c = rgb[src[bit] & 15];
                     out[0] = c[0];
@@ -114,11 +114,9 @@ uint8_t* pagePixels(int page) {
 }
 
 uint8_t& drawPagePixel(int x, int y) {
-    // Unsigned arithmetic wraps like the address counter, so even a caller
-    // that fails to clip stays inside video memory.
+    // Even a caller that fails to clip stays inside video memory.
     const uint32_t address =
-        (state.drawOffset + static_cast<uint32_t>(y) * BytesPerRow +
-         (static_cast<uint32_t>(x) >> 3)) & 0xFFFF;
+        videoAddress(state.drawOffset, static_cast<uint32_t>(y), static_cast<uint32_t>(x) >> 3);
     return state.vram[address * 8 + (static_cast<uint32_t>(x) & 7)];
 }
 

@@ -72,6 +72,14 @@ uint8_t& drawPagePixel(int x, int y);
 // Marks the screen as changed (for the present logic).
 inline void touchScreen() { ++screen().changes; }
 
+// The byte address of byte `byteInRow` of row y of a page starting at
+// `pageOffset`.  The adapter's address counter wraps at the end of video
+// memory, and so does this (unsigned arithmetic: a row or byte number that
+// fails to clip still lands inside video memory).
+inline uint32_t videoAddress(uint32_t pageOffset, uint32_t y, uint32_t byteInRow) {
+    return (pageOffset + y * BytesPerRow + byteInRow) & (VideoAddresses - 1);
+}
+
 // The visible screen as 640 x 350 RGB triples through the current palette
 // (graphics mode), or the text screen rendered with the character set.
 void renderVisible(std::vector<uint8_t>& rgb);

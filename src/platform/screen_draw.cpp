@@ -43,7 +43,7 @@ void fillDrawRect(int64_t x1, int64_t y1, int64_t x2, int64_t y2, uint8_t colour
     if (!clipToPage(x1, y1, x2, y2)) return;
     ScreenState& s = screen();
     for (int64_t y = y1; y <= y2; ++y) {
-        const uint32_t rowStart = (s.drawOffset + static_cast<uint32_t>(y) * BytesPerRow) & 0xFFFF;
+        const uint32_t rowStart = videoAddress(s.drawOffset, static_cast<uint32_t>(y), 0);
         if (rowStart + static_cast<uint32_t>(x2 / 8) < VideoAddresses) {
             uint8_t* row = s.vram.data() + static_cast<size_t>(rowStart) * 8;
             std::fill(row + x1, row + x2 + 1, colour);

@@ -1,5 +1,7 @@
 #include "platform/text_lines.h"
 
+#include "platform/files.h"
+
 #include <cstdio>
 #include <memory>
 
@@ -64,7 +66,8 @@ std::vector<std::string> splitLines(const std::string& text) {
 bool readTextLines(const std::string& name, size_t maxLines, size_t maxChars,
                    std::vector<std::string>& lines) {
     lines.clear();
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(name.c_str(), "rb"), std::fclose);
+    int status = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(name, status), std::fclose);
     if (!file) return false;
     LineCollector collector(maxLines, maxChars, lines);
     char buffer[4096];

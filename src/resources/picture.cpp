@@ -4,12 +4,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
+#include "platform/files.h"
 #include "platform/screen.h"
 
 namespace resources {
@@ -19,9 +17,6 @@ namespace {
 constexpr int HeaderSize = 128;
 constexpr int BufferSize = 128;
 constexpr uint8_t ZsoftMarker = 10;
-
-// DOS error codes of a failed open.
-constexpr int FileNotFound = 2, PathNotFound = 3, TooManyOpenFiles = 4, AccessDenied = 5;
 
 // Where the bytes of a picture come from: an open file or a block of memory.
 struct ByteSource {
@@ -171,46 +166,11 @@ void decodeFrom(ByteSource& source, int x, int y, int& result) {
     platform::touchScreen();
 }
 
-// The DOS code for why the file could not be opened.
-int openError(const std::string& fileName, int error) {
-    switch (error) {
-    case ENOENT: {
-        // A missing folder on the way is "path not found".
-        const std::filesystem::path parent = std::filesystem::path(fileName).parent_path();
-        std::error_code ec;
-        if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) return PathNotFound;
-        return FileNotFound;
-    }
-    case ENOTDIR:
-    case ENAMETOOLONG:
-    case ELOOP:
-        return PathNotFound;
-    case EMFILE:
-    case ENFILE:
-        return TooManyOpenFiles;
-    default:
-        return AccessDenied;
-    }
-}
-
 }  // namespace
 
 void decodePicture(const std::string& fileName, int x, int y, int& result) {
-    if (fileName.empty()) {
-        result = FileNotFound;
-        return;
-    }
-    std::error_code ec;
-    if (std::filesystem::is_directory(fileName, ec)) {
-        result = AccessDenied;   // a folder opens as no file
-        return;
-    }
-    errno = 0;
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) {
-        result = openError(fileName, errno);
-        return;
-    }
+    std::FILE* file = platform::openForReading(fileName, result);
+    if (!file) return;
     ByteSource source;
     source.file = file;
     decodeFrom(source, x, y, result);

@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/files.h"
+
 namespace toolkit {
 
 namespace {
@@ -20,21 +22,8 @@ namespace {
 // denied, 19 write-protected and 31 general failure (the critical errors, which
 // on DOS would otherwise bring up the system's prompt).
 
-constexpr int NameLimit = 79;   // characters of a name the open passes on
+constexpr size_t NameLimit = platform::LongestDosName;   // characters of a name the open passes on
 
-int dosErrorCode(int error) {
-    switch (error) {
-    case ENOENT: return 2;
-    case ENOTDIR: return 3;
-    case EMFILE:
-    case ENFILE: return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR: return 5;
-    case EROFS: return 19;
-    default: return 31;   // EIO and everything else: general failure
-    }
-}
 
 // accessMode 0 read only, 1 write only, 2 read and write.  The host has no
 // sharing modes, so sharingMode (compatibility = 0) asks for nothing more.
@@ -42,7 +31,7 @@ void openFile(const std::string& name, int accessMode, int sharingMode, int& han
     (void)sharingMode;
     handle = -1;
     char buffer[NameLimit + 1];
-    const size_t n = std::min(name.size(), size_t(NameLimit));
+    const size_t n = std::min(name.size(), NameLimit);
     std::memcpy(buffer, name.data(), n);
     buffer[n] = '\0';
     const int flags = accessMode == 1 ? O_WRONLY : accessMode == 2 ? O_RDWR : O_RDONLY;
@@ -51,18 +40,18 @@ void openFile(const std::string& name, int accessMode, int sharingMode, int& han
         fd = ::open(buffer, flags);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
-        status = dosErrorCode(errno);
+        status = platform::dosStatus(errno, buffer);
         return;
     }
     // DOS refuses to open a directory as a file.
     struct stat info;
     if (::fstat(fd, &info) != 0) {
-        status = dosErrorCode(errno);
+        status = platform::dosStatus(errno, buffer);
         ::close(fd);
         return;
     }
     if (S_ISDIR(info.st_mode)) {
-        status = 5;
+        status = platform::AccessDenied;
         ::close(fd);
         return;
     }
@@ -86,7 +75,7 @@ int32_t readFile(int handle, uint8_t* destination, int32_t count, int& status) {
         const ssize_t n = ::read(handle, destination + got, size_t(count - got));
         if (n < 0) {
             if (errno == EINTR) continue;
-            status = dosErrorCode(errno);
+            status = platform::dosStatus(errno, "");
             return got;
         }
         if (n == 0) {

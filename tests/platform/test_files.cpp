@@ -1,12 +1,17 @@
-// The file test: can a file be opened for reading?
+// The DOS file layer: the file test, and one status for one failure
+// whichever reader meets it.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
+#include "platform/text_lines.h"
+#include "resources/picture.h"
 #include "support/run_headless.h"
+#include "toolkit/font_file.h"
 
 namespace fs = std::filesystem;
 
@@ -59,6 +64,49 @@ TEST(FileExists, AFileWithoutReadRightsCountsAsMissing) {
         GTEST_SKIP() << "running with rights to read any file";
     }
     EXPECT_EQ(exists(name), 0);
+    fs::remove_all(dir);
+}
+
+// The font loader, the picture decoder, the text reader and the file test
+// all open through the same layer, so each failure gives one DOS status.
+TEST(DosFiles, OneFailureGivesOneStatusToEveryReader) {
+    const std::string dir = testsupport::makeTempDir("dosfiles");
+    ASSERT_FALSE(dir.empty());
+    const fs::path home = fs::current_path();
+    fs::current_path(dir);
+    fs::create_directory("FOLDER.JFT");
+    std::ofstream("PLAIN") << "x";
+
+    const struct {
+        const char* name;   // the font's name; the file is name + ".JFT"
+        int status;
+    } cases[] = {
+        {"MISSING", platform::FileNotFound},
+        {"NOFOLDER/PIC", platform::PathNotFound},
+        {"PLAIN/PIC", platform::PathNotFound},
+        {"FOLDER", platform::AccessDenied},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = std::string(c.name) + ".JFT";
+        int status = -7;
+        EXPECT_EQ(platform::openForReading(file, status), nullptr);
+        EXPECT_EQ(status, c.status);
+
+        toolkit::FontStore store;
+        int id = 0, fontStatus = -7;
+        toolkit::loadFont(store, c.name, id, fontStatus);
+        EXPECT_EQ(fontStatus, c.status);
+
+        int pictureStatus = -7;
+        resources::decodePicture(file, 0, 0, pictureStatus);
+        EXPECT_EQ(pictureStatus, c.status);
+
+        std::vector<std::string> lines{"old"};
+        EXPECT_FALSE(platform::readTextLines(file, 10, 10, lines));
+        EXPECT_EQ(exists(file), 0);
+    }
+    fs::current_path(home);
     fs::remove_all(dir);
 }
 
