@@ -1,6 +1,9 @@
 // The cost of one present on the desktop backend under SDL's offscreen
-// video driver: the visible page through the palette with the pointer on
-// it, converted, uploaded and drawn through the two scaling steps.
+// video driver (or the one SDL_VIDEODRIVER names): the visible page through
+// the palette with the pointer on it, converted, scaled and shown.  CPU time
+// is the whole process's, so that a GL rasterizer's own threads count too;
+// the label names the renderer (SDL_RENDER_DRIVER=opengl measures the GL
+// path where the software one would be chosen).
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -55,7 +58,12 @@ void BM_PresentChangedPage(benchmark::State& state) {
     }
     closeBackend(backend);
 }
-BENCHMARK(BM_PresentChangedPage)->Args({640, 480})->Args({1280, 960})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentChangedPage)
+    ->Args({640, 480})
+    ->Args({1280, 960})
+    ->Args({1000, 700})
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Only the window needs drawing again (a resize, an expose): no upload.
 void BM_PresentUnchangedPage(benchmark::State& state) {
@@ -64,7 +72,7 @@ void BM_PresentUnchangedPage(benchmark::State& state) {
     for (auto _ : state) backend.presentNow();
     closeBackend(backend);
 }
-BENCHMARK(BM_PresentUnchangedPage)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentUnchangedPage)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
 // A poll that finds nothing to do: the cost of every idle pass.
 void BM_PumpEventsIdle(benchmark::State& state) {

@@ -112,12 +112,13 @@ sleep "$seconds"
 after=$(cpu_ticks)
 end_ns=$(date +%s%N)
 peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
+threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
 
 awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" \
-    -v screen="$screen" 'BEGIN {
+    -v threads="$threads" -v screen="$screen" 'BEGIN {
     wall = ns / 1e9
     printf "cpu_idle: %.2f %% of one core over %.1f s on the %s screen (whole process)\n", 100 * t / hz / wall, wall, screen
-    printf "cpu_idle: peak resident memory %.1f MiB\n", kib / 1024
+    printf "cpu_idle: peak resident memory %.1f MiB, %d threads\n", kib / 1024, threads
 }'
 
 # End it as a player would: any key leaves the missing-files screen.

@@ -17,6 +17,7 @@
 #include "platform/screen.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_pointer.h"
+#include "platform/sdl/sdl_sharp_scale.h"
 
 using platform::SdlBackend;
 
@@ -306,4 +307,56 @@ TEST(PointerShape, ArrowHasItsTipAtThePositionAndClipsAtThePageEdge) {
     platform::sdl::drawPointer(corner, 636, 346);   // must stay inside the picture
     EXPECT_EQ(corner[(346 * 640 + 636) * 3], 0);
     platform::sdl::drawPointer(corner, -5, -5);
+}
+
+// Without a graphics card the page is scaled on the CPU: the window holds
+// that picture in the letterbox and black everywhere else, at every size.
+TEST_F(SdlBackendTest, WindowShowsTheScaledPageInsideBlackBars) {
+    ASSERT_STREQ(backend.rendererName(), "software");
+    platform::setGraphicsMode();
+    for (int i = 0; i < 16; ++i) platform::drawBox(i * 40, i * 10, i * 40 + 39, 349, i, true);
+    platform::drawBox(0, 0, 639, 0, 15, true);   // a white line along the top edge
+    std::vector<uint8_t> rgb;
+    platform::renderVisible(rgb);
+
+    for (const auto& size : {std::pair{1000, 700}, std::pair{700, 1000}, std::pair{1281, 960}}) {
+        SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+        SDL_SetWindowSize(backend.window(), size.first, size.second);
+        backend.pumpEvents();
+        // Whatever the window held before must not show through the bars.
+        SDL_Renderer* renderer = SDL_GetRenderer(backend.window());
+        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+        SDL_RenderClear(renderer);
+        backend.presentNow();
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer, &w, &h);
+        ASSERT_EQ(w, size.first);
+        std::vector<uint8_t> shown(static_cast<size_t>(w) * h * 3);
+        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shown.data(), w * 3),
+                  0)
+            << SDL_GetError();
+
+        const platform::sdl::Rect box = platform::sdl::letterbox(w, h);
+        platform::sdl::SharpScale scale;
+        scale.fit(box.w, box.h);
+        std::vector<uint32_t> picture(static_cast<size_t>(box.w) * box.h);
+        scale.draw(rgb, picture.data(), box.w * 4);
+        int wrongInside = 0, litBars = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t* p = &shown[(static_cast<size_t>(y) * w + x) * 3];
+                const uint32_t got = uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2];
+                const bool inside = x >= box.x && x < box.x + box.w && y >= box.y &&
+                                    y < box.y + box.h;
+                if (!inside) {
+                    litBars += got != 0;
+                    continue;
+                }
+                const uint32_t want =
+                    picture[static_cast<size_t>(y - box.y) * box.w + (x - box.x)] & 0xFFFFFFu;
+                wrongInside += got != want;
+            }
+        EXPECT_EQ(wrongInside, 0);
+        EXPECT_EQ(litBars, 0);
+    }
 }

@@ -1,11 +1,14 @@
 #include "platform/sdl/sdl_video.h"
 
 #include <SDL.h>
+#include <SDL_opengl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "platform/screen.h"
 #include "platform/sdl/sdl_pointer.h"
+#include "platform/sdl/sdl_present_choice.h"
 
 namespace platform::sdl {
 
@@ -23,24 +26,51 @@ int initialScale() {
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
 
+std::string nameOf(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (renderer == nullptr || SDL_GetRendererInfo(renderer, &info) != 0 || info.name == nullptr)
+        return "";
+    return info.name;
+}
+
+// What draws behind a GL renderer (its context is current once it is made).
+std::string glRendererOf(const std::string& rendererName) {
+    if (rendererName != "opengl" && rendererName != "opengles2") return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* text = getString != nullptr ? getString(GL_RENDERER) : nullptr;
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+SDL_Renderer* createAccelerated(SDL_Window* window) {
+    return SDL_CreateRenderer(window, -1,
+                              SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
+                                  SDL_RENDERER_TARGETTEXTURE);
+}
+
+SDL_Renderer* createSoftware(SDL_Window* window) {
+    // The window's own pixels (shared memory on X11), not a GL texture that
+    // would load the very GL this renderer is here to avoid.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
 }  // namespace
 
 bool Video::open(std::string& error) {
     const int scale = initialScale();
+    // Hidden until its renderer is settled: a GL renderer remakes the window.
     sdlWindow = SDL_CreateWindow("KELPAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  BaseWidth * scale, BaseHeight * scale,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
+                                     SDL_WINDOW_HIDDEN);
     if (sdlWindow == nullptr) {
         error = SDL_GetError();
         return false;
     }
     SDL_SetWindowMinimumSize(sdlWindow, BaseWidth / 2, BaseHeight / 2);
 
-    renderer = SDL_CreateRenderer(sdlWindow, -1,
-                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC |
-                                      SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
-    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdlWindow, -1, SDL_RENDERER_SOFTWARE);
+    createRenderer();
     if (renderer == nullptr) {
         error = SDL_GetError();
         close();
@@ -54,16 +84,46 @@ bool Video::open(std::string& error) {
         maxTextureH = info.max_texture_height;
         rendererText = info.name != nullptr ? info.name : "";
     }
-    if (!createPageTexture()) {
+    cpuScaling = rendererText == "software";
+    if (!cpuScaling && !createPageTexture()) {
         error = SDL_GetError();
         close();
         return false;
     }
+    picture.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3, 0);
+    scaledStale = true;
     updateRefreshRate();
+    SDL_ShowWindow(sdlWindow);
     return true;
 }
 
+// The accelerated renderer where a graphics card is behind it; SDL's
+// software renderer where there is none or GL turns out to be a software
+// rasterizer; then whatever SDL can make.
+void Video::createRenderer() {
+    const char* hint = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    const std::string requested = hint != nullptr ? hint : "";
+    if (presenterBeforeRenderer(requested.c_str(), findGpuDevices()) == Presenter::Cpu)
+        renderer = createSoftware(sdlWindow);
+    if (renderer == nullptr) {
+        renderer = createAccelerated(sdlWindow);
+        const std::string name = nameOf(renderer);
+        if (renderer != nullptr &&
+            presenterForRenderer(requested.c_str(), name.c_str(), glRendererOf(name).c_str()) ==
+                Presenter::Cpu) {
+            SDL_DestroyRenderer(renderer);
+            renderer = createSoftware(sdlWindow);
+            if (renderer == nullptr) renderer = createAccelerated(sdlWindow);
+        }
+    }
+    if (renderer == nullptr) renderer = SDL_CreateRenderer(sdlWindow, -1, 0);
+    if (renderer == nullptr) renderer = createSoftware(sdlWindow);
+}
+
 void Video::close() {
+    if (scaled != nullptr) SDL_DestroyTexture(scaled);
+    scaled = nullptr;
+    scaledW = scaledH = 0;
     if (target != nullptr) SDL_DestroyTexture(target);
     if (page != nullptr) SDL_DestroyTexture(page);
     if (renderer != nullptr) SDL_DestroyRenderer(renderer);
@@ -83,16 +143,24 @@ bool Video::createPageTexture() {
 }
 
 void Video::recreateTextures() {
+    if (scaled != nullptr) SDL_DestroyTexture(scaled);
     if (target != nullptr) SDL_DestroyTexture(target);
     if (page != nullptr) SDL_DestroyTexture(page);
-    target = page = nullptr;
-    targetW = targetH = 0;
-    createPageTexture();
+    scaled = target = page = nullptr;
+    scaledW = scaledH = targetW = targetH = 0;
+    scaledStale = true;
+    if (!cpuScaling) createPageTexture();
 }
 
 void Video::upload(const std::vector<uint8_t>& rgb) {
-    if (page == nullptr || rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3)
+    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return;
+    if (cpuScaling) {
+        // Kept: a new window size scales it again.
+        std::copy_n(rgb.begin(), picture.size(), picture.begin());
+        scaledStale = true;
         return;
+    }
+    if (page == nullptr) return;
     void* pixels = nullptr;
     int pitch = 0;
     if (SDL_LockTexture(page, nullptr, &pixels, &pitch) != 0) return;
@@ -123,6 +191,10 @@ void Video::fitTarget(int boxW, int boxH) {
 }
 
 void Video::show() {
+    if (cpuScaling) {
+        showScaledOnCpu();
+        return;
+    }
     if (renderer == nullptr || page == nullptr) return;
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer, &outW, &outH);
@@ -138,6 +210,54 @@ void Video::show() {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     SDL_RenderCopy(renderer, target != nullptr ? target : page, nullptr, &destination);
+    SDL_RenderPresent(renderer);
+}
+
+// The page scaled here straight to the letterbox; the software renderer
+// only copies it into the window and paints the bars.
+void Video::showScaledOnCpu() {
+    if (renderer == nullptr) return;
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer, &outW, &outH);
+    const Rect box = letterbox(outW, outH);
+    if (box.w <= 0 || box.h <= 0) return;
+    if (scaled == nullptr || box.w != scaledW || box.h != scaledH) {
+        if (scaled != nullptr) SDL_DestroyTexture(scaled);
+        // The window's own format where it is 0xXXRRGGBB: a plain copy.
+        const Uint32 format = SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_ARGB8888
+                                  ? Uint32{SDL_PIXELFORMAT_ARGB8888}
+                                  : Uint32{SDL_PIXELFORMAT_RGB888};
+        scaled = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
+        scaledW = scaledH = 0;
+        if (scaled == nullptr) return;
+        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
+        scaledW = box.w;
+        scaledH = box.h;
+        sharp.fit(box.w, box.h);
+        scaledStale = true;
+    }
+    if (scaledStale) {
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(scaled, nullptr, &pixels, &pitch) != 0) return;
+        sharp.draw(picture, pixels, pitch);
+        SDL_UnlockTexture(scaled);
+        scaledStale = false;
+    }
+    // Only the bars are painted black: clearing the whole window first
+    // would write every pixel twice.
+    const SDL_Rect sides[4] = {{0, 0, box.x, outH},
+                               {box.x + box.w, 0, outW - box.x - box.w, outH},
+                               {box.x, 0, box.w, box.y},
+                               {box.x, box.y + box.h, box.w, outH - box.y - box.h}};
+    SDL_Rect bars[4];
+    int barCount = 0;
+    for (const SDL_Rect& side : sides)
+        if (side.w > 0 && side.h > 0) bars[barCount++] = side;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    if (barCount > 0) SDL_RenderFillRects(renderer, bars, barCount);
+    const SDL_Rect destination{box.x, box.y, box.w, box.h};
+    SDL_RenderCopy(renderer, scaled, nullptr, &destination);
     SDL_RenderPresent(renderer);
 }
 

@@ -1,11 +1,15 @@
 // The desktop window that shows the screen: the 640 x 350 picture scaled
 // nearest-neighbour to an integer multiple, then smoothly into the largest
-// 4:3 rectangle of the window, with black bars around it.
+// 4:3 rectangle of the window, with black bars around it.  A graphics card
+// does both steps; where GL would only emulate one on the CPU, the page is
+// scaled here in one pass and SDL's software renderer copies it in.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/sdl/sdl_sharp_scale.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -35,8 +39,10 @@ public:
     int64_t frameMicros() const { return frameLength; }
 
 private:
+    void createRenderer();
     bool createPageTexture();
     void fitTarget(int boxW, int boxH);
+    void showScaledOnCpu();
 
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -45,6 +51,15 @@ private:
     int targetW = 0, targetH = 0;
     int maxTextureW = 0, maxTextureH = 0;
     bool targets = false;
+
+    // Scaling on the CPU: the last page, and the letterbox-sized texture it
+    // was scaled into (stale until the page is drawn there again).
+    bool cpuScaling = false;
+    std::vector<uint8_t> picture;
+    SharpScale sharp;
+    SDL_Texture* scaled = nullptr;
+    int scaledW = 0, scaledH = 0;
+    bool scaledStale = true;
     std::string rendererText;
     bool vsync = false;
     int64_t frameLength = 1000000 / 60;

@@ -1,0 +1,96 @@
+#include "platform/sdl/sdl_sharp_scale.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace platform::sdl {
+
+namespace {
+
+// a and b mixed, weight / 256 of b, rounded; red and blue at once (each
+// product stays within its 16 bits).
+inline uint32_t blend(uint32_t a, uint32_t b, uint32_t weight) {
+    const uint32_t keep = 256 - weight;
+    const uint32_t redBlue = ((a & 0xFF00FFu) * keep + (b & 0xFF00FFu) * weight + 0x800080u) >> 8;
+    const uint32_t green = ((a & 0x00FF00u) * keep + (b & 0x00FF00u) * weight + 0x008000u) >> 8;
+    return 0xFF000000u | (redBlue & 0xFF00FFu) | (green & 0x00FF00u);
+}
+
+}  // namespace
+
+std::vector<Tap> sharpTaps(int source, int target) {
+    std::vector<Tap> taps(static_cast<size_t>(std::max(target, 0)));
+    if (source <= 0 || target <= 0) return taps;
+    const int factor = std::max(1, (target + source - 1) / source);
+    const int middle = source * factor;   // the integer multiple
+    for (int i = 0; i < target; ++i) {
+        // Linear sampling of the multiple at the pixel's centre, its edge
+        // pixels held (clamp to edge), as a GPU samples a texture.
+        const double at = (i + 0.5) * middle / target - 0.5;
+        int first = static_cast<int>(std::floor(at));
+        double fraction = at - first;
+        if (first < 0) first = 0, fraction = 0;
+        if (first >= middle - 1) first = middle - 1, fraction = 0;
+        Tap& tap = taps[static_cast<size_t>(i)];
+        tap.from = static_cast<uint16_t>(first / factor);
+        // Both samples inside one page pixel: that pixel alone.
+        const bool edge = (first + 1) / factor != first / factor;
+        tap.weight = edge ? static_cast<uint16_t>(std::lround(fraction * 256)) : 0;
+        if (tap.weight == 256) tap.from = static_cast<uint16_t>(tap.from + 1), tap.weight = 0;
+    }
+    return taps;
+}
+
+void SharpScale::fit(int w, int h) {
+    if (w == width() && h == height()) return;
+    columns = sharpTaps(ScreenWidth, w);
+    rows = sharpTaps(ScreenHeight, h);
+    pageRow.assign(ScreenWidth, 0);
+    for (auto& row : cache) row.assign(columns.size(), 0);
+    cachedRow[0] = cachedRow[1] = -1;
+}
+
+const uint32_t* SharpScale::scaledRow(const std::vector<uint8_t>& rgb, int row) {
+    for (int i = 0; i < 2; ++i)
+        if (cachedRow[i] == row) return cache[i].data();
+    // Rows are asked for in order: the older of the two is not needed again.
+    const int slot = cachedRow[0] < cachedRow[1] ? 0 : 1;
+    const uint8_t* from = rgb.data() + static_cast<size_t>(row) * ScreenWidth * 3;
+    for (int x = 0; x < ScreenWidth; ++x, from += 3)
+        pageRow[x] = 0xFF000000u | (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
+    uint32_t* out = cache[slot].data();
+    const int w = width();
+    for (int x = 0; x < w; ++x) {
+        const Tap tap = columns[static_cast<size_t>(x)];
+        out[x] = tap.weight == 0 ? pageRow[tap.from]
+                                 : blend(pageRow[tap.from], pageRow[tap.from + 1], tap.weight);
+    }
+    cachedRow[slot] = row;
+    return out;
+}
+
+void SharpScale::draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch) {
+    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3 || pixels == nullptr)
+        return;
+    cachedRow[0] = cachedRow[1] = -1;   // a new picture
+    const int w = width(), h = height();
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
+                                                static_cast<std::ptrdiff_t>(y) * pitch);
+        const Tap tap = rows[static_cast<size_t>(y)];
+        const uint32_t* upper = scaledRow(rgb, tap.from);
+        if (tap.weight == 0) {
+            std::memcpy(out, upper, static_cast<size_t>(w) * sizeof(uint32_t));
+            continue;
+        }
+        // The row above stays in its slot: only the older one is reused.
+        const uint32_t* lower = scaledRow(rgb, tap.from + 1);
+        for (int x = 0; x < w; ++x) out[x] = blend(upper[x], lower[x], tap.weight);
+    }
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,46 @@
+// The page scaled on the CPU as the accelerated renderer's two steps would
+// scale it: nearest-neighbour to the smallest integer multiple that reaches
+// the letterbox, then linear down to it.  Done in one pass: each picture
+// pixel is a page pixel, or a blend of two neighbours where a page pixel's
+// edge falls inside it, so the picture stays crisp at any window size.
+//
+//     SharpScale scale;
+//     scale.fit(box.w, box.h);                 // when the letterbox changes
+//     scale.draw(rgb, pixels, pitch);          // 640 x 350 RGB -> XRGB8888
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace platform::sdl {
+
+// Where one picture pixel samples its axis: page index `from` blended
+// with the next one by weight / 256.
+struct Tap {
+    uint16_t from = 0;
+    uint16_t weight = 0;
+};
+
+// The taps of one axis: `source` page pixels scaled to `target` pixels.
+std::vector<Tap> sharpTaps(int source, int target);
+
+class SharpScale {
+public:
+    void fit(int w, int h);
+    int width() const { return static_cast<int>(columns.size()); }
+    int height() const { return static_cast<int>(rows.size()); }
+
+    // Draws a 640 x 350 RGB picture into width() x height() pixels of
+    // 0xFFRRGGBB (ARGB8888 and XRGB8888 alike), rows `pitch` bytes apart.
+    void draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch);
+
+private:
+    const uint32_t* scaledRow(const std::vector<uint8_t>& rgb, int pageRow);
+
+    std::vector<Tap> columns, rows;
+    std::vector<uint32_t> pageRow;           // one page row as pixels
+    std::vector<uint32_t> cache[2];          // two page rows scaled across
+    int cachedRow[2] = {-1, -1};
+};
+
+}  // namespace platform::sdl
