@@ -34,11 +34,25 @@ int dosStatus(int error, const std::string& name) {
     }
 }
 
-std::FILE* openForReading(const std::string& name, int& status) {
-    if (name.empty()) {
+namespace {
+
+std::string dataFolder;
+
+}  // namespace
+
+void setDataFolder(const std::string& folder) { dataFolder = folder; }
+
+std::string inDataFolder(const std::string& name) {
+    if (dataFolder.empty() || name.empty() || name[0] == '/') return name;
+    return dataFolder + "/" + name;
+}
+
+std::FILE* openForReading(const std::string& dosName, int& status) {
+    if (dosName.empty()) {
         status = FileNotFound;
         return nullptr;
     }
+    const std::string name = inDataFolder(dosName);
     // A folder opens on some systems but is no file.
     std::error_code ec;
     if (std::filesystem::is_directory(name, ec)) {
@@ -47,7 +61,7 @@ std::FILE* openForReading(const std::string& name, int& status) {
     }
     errno = 0;
     std::FILE* file = std::fopen(name.c_str(), "rb");
-    status = file ? DosOk : dosStatus(errno, name);
+    status = file ? DosOk : dosStatus(errno, dosName);
     return file;
 }
 

@@ -28,6 +28,11 @@ constexpr size_t LongestDosName = 79;
 // found"; `name` may be empty when no name is at hand.
 int dosStatus(int error, const std::string& name);
 
+// The program's files are read from `folder` (empty: the current folder):
+// every relative name the program opens is taken inside it.
+void setDataFolder(const std::string& folder);
+std::string inDataFolder(const std::string& name);
+
 // Opens `name` for reading as DOS would: a folder is no file (access
 // denied).  Null with `status` set on failure, else status 0.
 std::FILE* openForReading(const std::string& name, int& status);

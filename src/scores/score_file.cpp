@@ -46,6 +46,13 @@ constexpr size_t ReadLimit = 4096;
 
 const std::array<std::string, FieldCount> defaultField = {"---", "0", "--", "__-__-____"};
 
+// Where the table lives: the current folder, unless told otherwise.
+std::string scoreFolder;
+
+std::string inScoreFolder(const char* name) {
+    return scoreFolder.empty() ? std::string(name) : scoreFolder + "/" + name;
+}
+
 std::array<std::string, 13>& column(size_t field) {
     switch (field) {
     case 0: return scoreTable.hiName;
@@ -89,14 +96,16 @@ std::string defaultContents() {
 // the disk, then renamed over the table.  On any failure the scratch file is
 // removed and the old table stays as it was.
 bool replaceScoreFile(const std::string& contents) {
-    std::FILE* file = std::fopen(ScratchFileName, "wb");
+    const std::string scratch = inScoreFolder(ScratchFileName);
+    std::FILE* file = std::fopen(scratch.c_str(), "wb");
     if (!file) return false;
     bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
     written = std::fflush(file) == 0 && written;
     written = ::fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (written && std::rename(ScratchFileName, ScoreFileName) == 0) return true;
-    std::remove(ScratchFileName);
+    if (written && std::rename(scratch.c_str(), inScoreFolder(ScoreFileName).c_str()) == 0)
+        return true;
+    std::remove(scratch.c_str());
     return false;
 }
 
@@ -131,14 +140,17 @@ void upperCaseAscii(std::string& text) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
 }
 
+void setScoreFolder(const std::string& folder) { scoreFolder = folder; }
+
 bool createScoreFile() {
+    const std::string table = inScoreFolder(ScoreFileName);
     int found = 0;
-    platform::fileExists(ScoreFileName, found);
+    platform::fileExists(table, found);
     if (found) return false;
     // Something that cannot be read is still no missing file: a directory or
     // a locked file of that name is left alone rather than replaced.
     std::error_code error;
-    const auto status = std::filesystem::symlink_status(ScoreFileName, error);
+    const auto status = std::filesystem::symlink_status(table, error);
     if (!error && std::filesystem::exists(status)) return false;
 
     return replaceScoreFile(defaultContents());
@@ -149,7 +161,7 @@ void loadScores() {
         for (std::string& text : column(f)) text.clear();
 
     std::string contents;
-    if (std::FILE* file = std::fopen(ScoreFileName, "rb")) {
+    if (std::FILE* file = std::fopen(inScoreFolder(ScoreFileName).c_str(), "rb")) {
         contents.resize(ReadLimit);
         contents.resize(std::fread(contents.data(), 1, ReadLimit, file));
         std::fclose(file);

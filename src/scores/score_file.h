@@ -17,6 +17,9 @@ extern const std::string scoreKey;   // 7 upper-case letters
 using state::ScoreTable;
 using state::scoreTable;
 
+// The folder KELPAR.SCR lives in; empty (the start) for the current folder.
+void setScoreFolder(const std::string& folder);
+
 // At start-up: when KELPAR.SCR is missing, writes ten default rows.  True
 // only when the file was really written; an existing file is left alone.
 bool createScoreFile();

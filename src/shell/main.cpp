@@ -1,41 +1,101 @@
 // The desktop game: the program on an SDL2 window.
-#include <unistd.h>
-
-#include <climits>
+//
+//   kelpar [--fullscreen] [--record FILE]
+//   kelpar --help | --version
 #include <cstdio>
 #include <string>
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_backend.h"
+#include "shell/file_places.h"
 #include "shell/kelpar.h"
-#include "shell/startup.h"
 
 namespace {
 
-// The data files lie in the current directory, else beside the executable;
-// the program then works from there, so the score file lives with the data.
-void findDataFolder() {
-    if (shell::allDataFilesPresent()) return;
-    char path[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0) return;
-    std::string folder(path, size_t(n));
-    folder.erase(folder.find_last_of('/') + 1);
-    char here[PATH_MAX];
-    if (!getcwd(here, sizeof here)) return;
-    if (chdir(folder.c_str()) != 0) return;
-    if (!shell::allDataFilesPresent() && chdir(here) != 0) std::perror("kelpar");
+constexpr int ExitBadUse = 2;
+
+const char* const usageText =
+    "usage: kelpar [--fullscreen] [--record FILE]\n"
+    "       kelpar --help | --version\n";
+
+const char* const helpText =
+    "KELPAR, a logic game: keep the boat afloat by turning the tiles ahead of it.\n"
+    "\n"
+    "  --fullscreen     start in full screen (Alt+Enter switches at any time)\n"
+    "  --record FILE    write the game as a script that kelpar-headless --script FILE\n"
+    "                   replays to the same screens\n"
+    "  --help           this text\n"
+    "  --version        the version\n"
+    "\n"
+    "F12 saves a picture of the screen in the current folder.\n"
+    "The data files are looked for in the current folder, beside the program and in\n"
+    "the installed share/kelpar; KELPAR.SCR, the top ten, stays beside them when that\n"
+    "folder is writable, else in $XDG_DATA_HOME/kelpar (~/.local/share/kelpar).\n";
+
+struct Options {
+    bool fullscreen = false;
+    std::string recordPath;
+};
+
+int badUse(const std::string& problem) {
+    std::fprintf(stderr, "kelpar: %s\n%s", problem.c_str(), usageText);
+    return ExitBadUse;
+}
+
+// -1 to go on with the game, else the status to leave with.
+int readOptions(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::printf("%s%s", usageText, helpText);
+            return 0;
+        }
+        if (option == "--version") {
+            std::printf("kelpar %s\n", KELPAR_VERSION);
+            return 0;
+        }
+        if (option == "--fullscreen") {
+            options.fullscreen = true;
+        } else if (option == "--record" || option.rfind("--record=", 0) == 0) {
+            if (option == "--record") {
+                if (i + 1 >= argc) return badUse("--record needs a file name");
+                options.recordPath = argv[++i];
+            } else {
+                options.recordPath = option.substr(9);
+            }
+            if (options.recordPath.empty()) return badUse("--record needs a file name");
+        } else {
+            return badUse("unknown option '" + option + "'");
+        }
+    }
+    return -1;
 }
 
 }  // namespace
 
-int main() {
-    findDataFolder();
+int main(int argc, char** argv) {
+    Options options;
+    if (const int status = readOptions(argc, argv, options); status >= 0) return status;
+
+    const shell::FilePlaces places = shell::settleFilePlaces(true);
+    if (!places.found) std::fputs(shell::missingDataReport(places).c_str(), stderr);
+
     platform::SdlBackend backend;
     if (!backend.open()) {
         std::fprintf(stderr, "kelpar: cannot open the game window: %s\n", backend.error().c_str());
         return 1;
     }
+    if (!options.recordPath.empty()) {
+        std::string error;
+        if (!backend.recordTo(options.recordPath, error)) {
+            std::fprintf(stderr, "kelpar: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (!backend.hasAudio())
+        std::fputs("kelpar: no sound device could be opened; the game plays without sound\n",
+                   stderr);
+    if (options.fullscreen) backend.toggleFullscreen();
     platform::setBackend(&backend);
     return shell::runProgram();
 }

@@ -248,6 +248,8 @@ TEST_F(SdlBackendTest, PassesSleepAboutFourMilliseconds) {
 TEST_F(SdlBackendTest, PresentsOnlyWhenThePictureChangedAtMostOncePerFrame) {
     platform::setGraphicsMode();
     backend.frameSync();
+    // The window's own first events (shown, exposed) come in the next step.
+    backend.waitUntil(backend.nowMicros() + 60000);
     const uint64_t settled = backend.presentCount();
     backend.waitUntil(backend.nowMicros() + 60000);
     EXPECT_EQ(backend.presentCount(), settled) << "nothing changed";

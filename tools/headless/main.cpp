@@ -1,6 +1,7 @@
 // kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
 //
-// Runs the program on the headless machine in the current directory.  Prints
+// Runs the program on the headless machine in the current directory (its data
+// read from there, or from the installed share/kelpar beside bin/).  Prints
 // "ended T" (virtual seconds) and exits with the program's status when it
 // ends, or "limit T" and exits 3 when virtual time passes the limit (default
 // 7200 s).  A bad command line or script exits 2 with a message on stderr.
@@ -14,6 +15,7 @@
 
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "shell/file_places.h"
 #include "shell/kelpar.h"
 
 namespace {
@@ -94,6 +96,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    shell::settleFilePlaces(false);   // the current folder, else the installed data
     const platform::headless::RunResult result =
         platform::headless::runHeadless(script, options, shell::runProgram);
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -82,13 +83,15 @@ public:
     void close();
     void queue(const ToneRequest& tone);
     bool isOpen() const { return device != 0; }
+    // The machine's clock was moved on: its zero is now this count.
+    void setClockStart(uint64_t clockStartCounter) { clockStart = clockStartCounter; }
 
 private:
     static void fill(void* self, uint8_t* stream, int length);
 
     ToneSynth synth;
     uint32_t device = 0;
-    uint64_t clockStart = 0;
+    std::atomic<uint64_t> clockStart{0};   // read by the audio thread
 };
 
 }  // namespace platform::sdl

@@ -4,15 +4,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <string>
 #include <thread>
 
+#include "platform/headless/png_writer.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_clock.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_pointer.h"
+#include "platform/sdl/sdl_quiet.h"
+#include "platform/sdl/sdl_sharp_scale.h"
 
 namespace platform {
 
@@ -20,6 +24,10 @@ namespace {
 
 constexpr int64_t PassMicros = 4000;
 constexpr int64_t ShortRestMicros = 5000;
+// Behind the wall clock by more than this, the game is let off the rest.
+constexpr int64_t LongestLagMicros = 100000;
+// The screenshot: the page at 4:3, twice across.
+constexpr int ShotWidth = 1280, ShotHeight = 960;
 
 WallClock localClockNow() {
     timespec now{};
@@ -56,6 +64,7 @@ SdlBackend::~SdlBackend() { close(); }
 bool SdlBackend::open() {
     if (opened) return true;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    sdl::quietHostLibraries();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         errorText = SDL_GetError();
         return false;
@@ -71,6 +80,7 @@ bool SdlBackend::open() {
         return false;
     }
     clockStart = SDL_GetPerformanceCounter();
+    virtualNow = 0;
     startClock = localClockNow();
     if (!video.open(errorText)) {
         SDL_Quit();
@@ -88,6 +98,7 @@ bool SdlBackend::open() {
 }
 
 void SdlBackend::close() {
+    recorder.close();
     if (!opened) return;
     audio.close();
     video.close();
@@ -95,17 +106,73 @@ void SdlBackend::close() {
     opened = false;
 }
 
-int64_t SdlBackend::nowMicros() { return sdl::microsSince(clockStart); }
+void SdlBackend::toggleFullscreen() {
+    video.toggleFullscreen();
+    windowChanged = true;
+}
+
+bool SdlBackend::recordTo(const std::string& path, std::string& error) {
+    return recorder.open(path, startClock, error);
+}
+
+int64_t SdlBackend::nowMicros() { return virtualNow; }
+
+int64_t SdlBackend::wallMicros() const { return sdl::microsSince(clockStart); }
+
+// After a step: a game more than a moment behind the wall clock is let off
+// the lost time, so that it goes on at its pace instead of hurrying.
+void SdlBackend::keepPace() {
+    const int64_t lag = wallMicros() - virtualNow;
+    if (lag <= LongestLagMicros) return;
+    const uint64_t frequency = SDL_GetPerformanceFrequency();
+    clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
+                  static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
+    audio.setClockStart(clockStart);
+    nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
+}
+
+std::string SdlBackend::saveScreenshot(std::string& error) {
+    std::vector<uint8_t> page;
+    renderVisible(page);
+    sdl::SharpScale scale;
+    scale.fit(ShotWidth, ShotHeight);
+    std::vector<uint32_t> pixels(static_cast<size_t>(ShotWidth) * ShotHeight);
+    scale.draw(page, pixels.data(), ShotWidth * 4);
+    std::vector<uint8_t> shot(pixels.size() * 3);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        shot[i * 3] = static_cast<uint8_t>(pixels[i] >> 16);
+        shot[i * 3 + 1] = static_cast<uint8_t>(pixels[i] >> 8);
+        shot[i * 3 + 2] = static_cast<uint8_t>(pixels[i]);
+    }
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    std::tm local{};
+    localtime_r(&now.tv_sec, &local);
+    char stem[48];
+    std::strftime(stem, sizeof stem, "kelpar-%Y-%m-%d-%H%M%S", &local);
+    // Two in the same second get a number.
+    std::string name = std::string(stem) + ".png";
+    for (int n = 2; n < 100; ++n) {
+        std::FILE* existing = std::fopen(name.c_str(), "rb");
+        if (existing == nullptr) break;
+        std::fclose(existing);
+        name = std::string(stem) + "-" + std::to_string(n) + ".png";
+    }
+    if (!headless::writePng(name, ShotWidth, ShotHeight, shot, error)) return "";
+    return name;
+}
 
 // --- events --------------------------------------------------------------------
 
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
+        recorder.quit(virtualNow);
         raiseQuit();
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
+            recorder.quit(virtualNow);
             raiseQuit();
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             video.updateRefreshRate();
@@ -139,19 +206,33 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         const SDL_Keysym& key = event.key.keysym;
         const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
         if (enter && (key.mod & KMOD_ALT) != 0) {
+            if (event.key.repeat == 0) toggleFullscreen();
+            break;
+        }
+        if (key.sym == SDLK_F12) {   // the desktop's own key: never the game's
             if (event.key.repeat == 0) {
-                video.toggleFullscreen();
-                windowChanged = true;
+                std::string error;
+                const std::string name = saveScreenshot(error);
+                if (name.empty())
+                    std::fprintf(stderr, "kelpar: no screenshot: %s\n", error.c_str());
+                else
+                    std::printf("kelpar: screenshot %s\n", name.c_str());
+                std::fflush(stdout);
             }
             break;
         }
         sdl::BiosKey bios;
-        if (sdl::keyFromPress(key, bios)) pushKey(bios.ascii, bios.scan);
+        if (sdl::keyFromPress(key, bios)) {
+            pushKey(bios.ascii, bios.scan);
+            recorder.key(virtualNow, bios.ascii, bios.scan);
+        }
         break;
     }
     case SDL_TEXTINPUT:
-        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text))
+        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) {
             pushKey(bios.ascii, bios.scan);
+            recorder.key(virtualNow, bios.ascii, bios.scan);
+        }
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN: {
@@ -161,9 +242,16 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         video.windowSize(w, h);
         sdl::windowToPage(wx, wy, w, h, px, py);
         mouseMovedTo(px, py);
-        if (event.type == SDL_MOUSEBUTTONDOWN) {
-            if (event.button.button == SDL_BUTTON_LEFT) mouseButtonDown(MouseButton::Left);
-            if (event.button.button == SDL_BUTTON_RIGHT) mouseButtonDown(MouseButton::Right);
+        if (event.type == SDL_MOUSEMOTION) {
+            recorder.move(px, py);
+        } else if (event.button.button == SDL_BUTTON_LEFT ||
+                   event.button.button == SDL_BUTTON_RIGHT) {
+            const MouseButton button =
+                event.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
+            mouseButtonDown(button);
+            recorder.click(virtualNow, px, py, button);
+        } else {
+            recorder.move(px, py);
         }
         break;
     }
@@ -191,7 +279,7 @@ bool SdlBackend::pictureChanged() const { return windowChanged || contentChanged
 
 void SdlBackend::presentNow() {
     if (!opened) return;
-    const int64_t start = nowMicros();
+    const int64_t start = wallMicros();
     if (contentChanged()) {
         // The pointer goes onto the copy only; the page stays as drawn.
         const MouseState& mouse = mouseState();
@@ -211,26 +299,29 @@ void SdlBackend::presentNow() {
     const int64_t frame = video.frameMicros();
     // A synced present has just waited for the frame to begin; the next one
     // may come a little before the following frame and wait for it.
-    nextFrameMicros = video.synced() ? nowMicros() + frame - std::min<int64_t>(2000, frame / 4)
+    nextFrameMicros = video.synced() ? wallMicros() + frame - std::min<int64_t>(2000, frame / 4)
                                      : start + frame;
 }
 
 void SdlBackend::presentIfDue() {
-    if (!minimized && pictureChanged() && nowMicros() >= nextFrameMicros) presentNow();
+    if (!minimized && pictureChanged() && wallMicros() >= nextFrameMicros) presentNow();
 }
 
 // --- waits ---------------------------------------------------------------------
 
+// One step of the clock: virtual time moves to `untilMicros` once the wall
+// clock is there, and every host event that comes meanwhile enters the
+// machine as of that time.  A wait that ends where it starts is no step.
 void SdlBackend::waitUntil(int64_t untilMicros) {
+    if (untilMicros <= virtualNow) {
+        presentIfDue();
+        return;
+    }
+    virtualNow = untilMicros;
     for (;;) {
         presentIfDue();
-        const int64_t now = nowMicros();
-        if (now >= untilMicros) {
-            // The host's events once, at the end: one look a pass.
-            takeEvents();
-            presentIfDue();
-            return;
-        }
+        const int64_t now = wallMicros();
+        if (now >= untilMicros) break;
         int64_t wake = untilMicros;
         if (!minimized && pictureChanged()) wake = std::min(wake, nextFrameMicros);
         // Longer waits wake for events, in whole milliseconds; a short rest
@@ -245,20 +336,29 @@ void SdlBackend::waitUntil(int64_t untilMicros) {
             std::this_thread::sleep_for(std::chrono::microseconds(remaining));
         }
     }
+    // The host's events once more, at the end: one look a pass.
+    takeEvents();
+    recorder.endStep(virtualNow);
+    keepPace();
+    presentIfDue();
 }
 
 void SdlBackend::pumpEvents() {
     takeEvents();
+    recorder.endStep(virtualNow);
     presentIfDue();
 }
 
-void SdlBackend::passPause(int64_t lastPassMicros) { waitUntil(lastPassMicros + PassMicros); }
+// A pass is 4 ms of the clock from now, as on the headless machine.
+void SdlBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(virtualNow + PassMicros); }
 
+// The new page reaches the window at the next frame.  The frame is the
+// host's business: the clock stands still and events wait for its next step.
 void SdlBackend::frameSync() {
-    // The new page reaches the window at the next frame, and the call
-    // returns once that frame has begun.
-    waitUntil(nextFrameMicros);
-    if (!minimized && pictureChanged()) presentNow();
+    if (minimized || !pictureChanged()) return;
+    const int64_t wait = nextFrameMicros - wallMicros();
+    if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    presentNow();
 }
 
 void SdlBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,

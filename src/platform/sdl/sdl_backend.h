@@ -1,5 +1,13 @@
 // The desktop machine on SDL2: a window that shows the screen at 4:3, the
-// keyboard and mouse, an audio stream for the speaker, and the host's clock.
+// keyboard and mouse, an audio stream for the speaker, and a clock.
+//
+// The clock is the headless runner's virtual clock, paced to the wall clock:
+// a pass moves it on by exactly 4 ms and a wait to exactly its end, each
+// once the wall clock has caught up with it.  Host events enter the machine
+// only inside such a step, and a recorded game stamps them with the step's
+// end, so `kelpar-headless` replays a session step for step.  When the game
+// falls behind the wall clock (a slow machine, a stalled window) it is let
+// off the lost time instead of racing to make it up.
 //
 //     SdlBackend backend;
 //     if (!backend.open()) { /* backend.error() tells why */ }
@@ -12,6 +20,7 @@
 
 #include "platform/backend.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_record.h"
 #include "platform/sdl/sdl_video.h"
 
 union SDL_Event;
@@ -30,6 +39,9 @@ public:
     bool open();
     void close();
     const std::string& error() const { return errorText; }
+    void toggleFullscreen();
+    // Writes the session from here on as a kelpar-headless script.
+    bool recordTo(const std::string& path, std::string& error);
 
     int64_t nowMicros() override;
     void waitUntil(int64_t untilMicros) override;
@@ -48,6 +60,9 @@ public:
     int64_t frameMicros() const { return video.frameMicros(); }
     const char* rendererName() const { return video.rendererName(); }
     void presentNow();   // converts, uploads and shows the screen at once
+    // F12: the screen as a 4:3 PNG named with the date and time, in the
+    // current folder; the file name, or empty with `error` set.
+    std::string saveScreenshot(std::string& error);
 
 private:
     void handleEvent(const SDL_Event& event);
@@ -55,13 +70,17 @@ private:
     bool contentChanged() const;
     bool pictureChanged() const;
     void presentIfDue();
+    int64_t wallMicros() const;
+    void keepPace();
 
     sdl::Video video;
     sdl::AudioOut audio;
     bool opened = false;
     std::string errorText;
-    uint64_t clockStart = 0;
+    uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
+    int64_t virtualNow = 0;      // what the program sees
     WallClock startClock;
+    sdl::Recorder recorder;
 
     // What the window shows now.
     std::vector<uint8_t> rgb;

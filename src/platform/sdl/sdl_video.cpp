@@ -16,12 +16,28 @@ namespace {
 
 constexpr int BaseWidth = 640, BaseHeight = 480;   // the page at 4:3
 
-// The largest integer multiple of 640 x 480 that fits the desktop.
-int initialScale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    const int margin = 64;   // title bar and frame
-    return std::max(1, std::min(usable.w / BaseWidth, (usable.h - margin) / BaseHeight));
+constexpr int MinimumWidth = 320, MinimumHeight = 240;
+// What a window manager's frame usually takes before the window is shown
+// and its real frame is known: a title bar and thin borders.
+constexpr int FrameGuessX = 16, FrameGuessY = 64;
+
+// The largest 4:3 window that fits, with a frame of `frameX` x `frameY`
+// around it, in the screen's usable area; an integer multiple of 640 x 480
+// where one fits, and never under the minimum size.
+void fittingSize(const SDL_Rect& usable, int frameX, int frameY, int& w, int& h) {
+    const int roomW = usable.w - frameX, roomH = usable.h - frameY;
+    const int scale = std::min(roomW / BaseWidth, roomH / BaseHeight);
+    if (scale >= 2) {
+        w = BaseWidth * scale;
+        h = BaseHeight * scale;
+    } else {
+        // Steps of 4 x 3 keep it exactly 4:3.
+        const int steps = std::min(roomW / 4, roomH / 3);
+        w = 4 * steps;
+        h = 3 * steps;
+    }
+    w = std::max(w, MinimumWidth);
+    h = std::max(h, MinimumHeight);
 }
 
 int ceilDiv(int a, int b) { return (a + b - 1) / b; }
@@ -58,17 +74,20 @@ SDL_Renderer* createSoftware(SDL_Window* window) {
 }  // namespace
 
 bool Video::open(std::string& error) {
-    const int scale = initialScale();
+    SDL_Rect usable{0, 0, BaseWidth + FrameGuessX, BaseHeight + FrameGuessY};
+    const bool knowsScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    int width = BaseWidth, height = BaseHeight;
+    fittingSize(usable, FrameGuessX, FrameGuessY, width, height);
     // Hidden until its renderer is settled: a GL renderer remakes the window.
     sdlWindow = SDL_CreateWindow("KELPAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 BaseWidth * scale, BaseHeight * scale,
+                                 width, height,
                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
                                      SDL_WINDOW_HIDDEN);
     if (sdlWindow == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    SDL_SetWindowMinimumSize(sdlWindow, BaseWidth / 2, BaseHeight / 2);
+    SDL_SetWindowMinimumSize(sdlWindow, MinimumWidth, MinimumHeight);
 
     createRenderer();
     if (renderer == nullptr) {
@@ -94,7 +113,22 @@ bool Video::open(std::string& error) {
     scaledStale = true;
     updateRefreshRate();
     SDL_ShowWindow(sdlWindow);
+    if (knowsScreen) fitFrame(usable);
     return true;
+}
+
+// Once shown the frame is known (where the window manager tells it): a
+// window that would stick out of the usable area with it is made smaller.
+void Video::fitFrame(const SDL_Rect& usable) {
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(sdlWindow, &top, &left, &bottom, &right) != 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdlWindow, &w, &h);
+    if (w + left + right <= usable.w && h + top + bottom <= usable.h) return;
+    fittingSize(usable, left + right, top + bottom, w, h);
+    SDL_SetWindowSize(sdlWindow, w, h);
+    SDL_SetWindowPosition(sdlWindow, usable.x + left + (usable.w - left - right - w) / 2,
+                          usable.y + top + (usable.h - top - bottom - h) / 2);
 }
 
 // The accelerated renderer where a graphics card is behind it; SDL's

@@ -11,6 +11,7 @@
 
 #include "platform/sdl/sdl_sharp_scale.h"
 
+struct SDL_Rect;
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
@@ -40,6 +41,7 @@ public:
 
 private:
     void createRenderer();
+    void fitFrame(const SDL_Rect& usable);
     bool createPageTexture();
     void fitTarget(int boxW, int boxH);
     void showScaledOnCpu();

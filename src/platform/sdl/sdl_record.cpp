@@ -1,0 +1,85 @@
+#include "platform/sdl/sdl_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/screen.h"
+
+namespace platform::sdl {
+
+std::string scriptSeconds(int64_t micros) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+                  static_cast<long long>(micros % 1000000));
+    return text;
+}
+
+Recorder::~Recorder() { close(); }
+
+bool Recorder::open(const std::string& path, const WallClock& start, std::string& error) {
+    close();
+    file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(file,
+                 "# A game recorded by kelpar; replay it with kelpar-headless --script FILE\n"
+                 "clock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
+                 start.hour, start.minute, start.second, start.hundredth, start.month, start.day,
+                 start.year);
+    std::fflush(file);
+    movePending = false;
+    lastX = lastY = -1;
+    return true;
+}
+
+void Recorder::close() {
+    if (file == nullptr) return;
+    std::fclose(file);
+    file = nullptr;
+}
+
+void Recorder::line(int64_t atMicros, const std::string& what) {
+    if (file == nullptr) return;
+    std::fprintf(file, "at %s %s\n", scriptSeconds(atMicros).c_str(), what.c_str());
+    std::fflush(file);
+}
+
+void Recorder::key(int64_t atMicros, int ascii, int scan) {
+    line(atMicros, "key " + std::to_string(ascii) + " " + std::to_string(scan));
+}
+
+void Recorder::click(int64_t atMicros, int x, int y, MouseButton button) {
+    x = std::clamp(x, 0, ScreenWidth - 1);
+    y = std::clamp(y, 0, ScreenHeight - 1);
+    // A move held from earlier in the step is overtaken by the click's own.
+    movePending = false;
+    lastX = x;
+    lastY = y;
+    line(atMicros, "click " + std::to_string(x) + " " + std::to_string(y) +
+                       (button == MouseButton::Left ? " left" : " right"));
+}
+
+void Recorder::move(int x, int y) {
+    movePending = true;
+    pendingX = std::clamp(x, 0, ScreenWidth - 1);
+    pendingY = std::clamp(y, 0, ScreenHeight - 1);
+}
+
+void Recorder::endStep(int64_t atMicros) {
+    if (!movePending) return;
+    movePending = false;
+    if (pendingX == lastX && pendingY == lastY) return;
+    lastX = pendingX;
+    lastY = pendingY;
+    line(atMicros, "move " + std::to_string(pendingX) + " " + std::to_string(pendingY));
+}
+
+void Recorder::quit(int64_t atMicros) {
+    endStep(atMicros);
+    line(atMicros, "close");
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,51 @@
+// A recorded game: the desktop session written as a kelpar-headless script,
+// so that `kelpar-headless --script FILE` replays it to the same screens.
+//
+// Each key and click is written with the virtual time of the clock step
+// (a pass, or the end of a wait) at which it entered the machine; the
+// runner applies a script event in the step that ends at or after its time,
+// which is the same step.  Pointer moves are written once a step, where the
+// pointer then stands.  Lines are flushed as they are written, so a session
+// that ends badly keeps what came before.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+
+namespace platform::sdl {
+
+class Recorder {
+public:
+    Recorder() = default;
+    ~Recorder();
+    Recorder(const Recorder&) = delete;
+    Recorder& operator=(const Recorder&) = delete;
+
+    // Starts the script in `path` with the date and time of day at start.
+    bool open(const std::string& path, const WallClock& start, std::string& error);
+    bool isOpen() const { return file != nullptr; }
+    void close();
+
+    void key(int64_t atMicros, int ascii, int scan);
+    void click(int64_t atMicros, int x, int y, MouseButton button);
+    void move(int x, int y);              // held until the step ends
+    void endStep(int64_t atMicros);       // writes the held move, if it moved
+    void quit(int64_t atMicros);
+
+private:
+    void line(int64_t atMicros, const std::string& what);
+
+    std::FILE* file = nullptr;
+    bool movePending = false;
+    int pendingX = 0, pendingY = 0;
+    int lastX = -1, lastY = -1;
+};
+
+// "12.345678": virtual microseconds as the script's seconds, exactly.
+std::string scriptSeconds(int64_t micros);
+
+}  // namespace platform::sdl
