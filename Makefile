@@ -1,7 +1,7 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench clean package install
 
 deps:
 	@./scripts/install-deps.sh
@@ -20,6 +20,15 @@ test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzz.sh build-fuzz
+
+# The Debian package of the release build: build/kelpar_VERSION_ARCH.deb.
+package: build
+	cd build && cpack -G DEB
+
+# Installs the release build (PREFIX, default /usr/local).
+PREFIX ?= /usr/local
+install: build
+	cmake --install build --prefix $(PREFIX)
 
 bench: deps
 	cmake --preset bench

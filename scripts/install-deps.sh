@@ -12,6 +12,8 @@ packages=(
   netpbm
   console-setup-linux
 )
+# The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream validators.
+packages+=(dpkg-dev desktop-file-utils appstream)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -7,7 +7,9 @@
 //   kelpar-assets --preview DIR            the two pictures as PNGs, 2x at 4:3, and
 //                                          the title as start-up shows it and a
 //                                          made-up moment of play
+//   kelpar-assets --icon SIZE:FILE.png     the program's icon, SIZE pixels square
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -20,7 +22,7 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: kelpar-assets [--assets DIR] [--out DIR] [--sheet FILE.png]\n"
-                 "                     [--canvas DIR] [--preview DIR]\n");
+                 "                     [--canvas DIR] [--preview DIR] [--icon SIZE:FILE.png]\n");
 }
 
 bool writeRaw(const std::string& path, const assets::Canvas& c) {
@@ -54,7 +56,7 @@ bool writeTitleAsShown(const std::string& path, assets::Canvas title, std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string assetsDir = ".", outDir, sheet, canvasDir, previewDir;
+    std::string assetsDir = ".", outDir, sheet, canvasDir, previewDir, icon;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (i + 1 >= argc) {
@@ -67,12 +69,14 @@ int main(int argc, char** argv) {
         else if (arg == "--sheet") sheet = value;
         else if (arg == "--canvas") canvasDir = value;
         else if (arg == "--preview") previewDir = value;
+        else if (arg == "--icon") icon = value;
         else {
             usage();
             return 2;
         }
     }
-    if (outDir.empty() && sheet.empty() && canvasDir.empty() && previewDir.empty()) {
+    if (outDir.empty() && sheet.empty() && canvasDir.empty() && previewDir.empty() &&
+        icon.empty()) {
         usage();
         return 2;
     }
@@ -80,6 +84,19 @@ int main(int argc, char** argv) {
         if (!assets::writePictures(outDir) || !assets::writeFont(outDir) ||
             !assets::writeTexts(assetsDir, outDir))
             return 1;
+    }
+    if (!icon.empty()) {
+        const size_t colon = icon.find(':');
+        const int size = colon == std::string::npos ? 0 : std::atoi(icon.substr(0, colon).c_str());
+        std::string error;
+        if (size < 16 || size > 1024) {
+            usage();
+            return 2;
+        }
+        if (!assets::writeIconPng(icon.substr(colon + 1), size, error)) {
+            std::fprintf(stderr, "kelpar-assets: %s\n", error.c_str());
+            return 1;
+        }
     }
     if (!sheet.empty()) {
         std::string error;

@@ -80,6 +80,8 @@ bool writeContactSheet(const std::string& path, std::string& error);
 // A made-up moment of play drawn from the sprites, to judge the look.
 bool writePlayMock(const std::string& path, std::string& error);
 // One picture as a PNG `scale` times as wide, shown at 4:3, in the colours of play.
+// The program's icon, `size` pixels square, from the boat's artwork.
+bool writeIconPng(const std::string& path, int size, std::string& error);
 bool writePicturePng(const std::string& path, const Canvas& picture, int scale, std::string& error);
 
 }  // namespace assets

@@ -80,6 +80,18 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
 
 }  // namespace
 
+bool writeIconPng(const std::string& path, int size, std::string& error) {
+    // The boat on its channel, square: at 4:3 a cell shows almost square, so
+    // each icon pixel takes the cell pixel under it (crisp, no blending).
+    const Canvas boat = drawBoat(2);
+    RgbImage image(size, size, 0);
+    const auto colours = playColours();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            image.set(x, y, colours[boat.get(x * boat.width / size, y * boat.height / size)]);
+    return writePng(path, image, error);
+}
+
 bool writePicturePng(const std::string& path, const Canvas& picture, int scale, std::string& error) {
     // As the monitor shows it: 4:3, each row repeated to the nearest output row.
     const int width = picture.width * scale, height = width * 3 / 4;
