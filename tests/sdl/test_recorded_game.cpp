@@ -1,0 +1,191 @@
+// A game played through the desktop backend (offscreen window, events put
+// into SDL's queue from another thread at wall-clock moments, wherever in
+// the game's steps they happen to fall) and recorded with --record's
+// recorder, then replayed by kelpar-headless: the same screens at the same
+// virtual times, the same tones, the same end.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/headless/headless_backend.h"
+#include "platform/machine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_record.h"
+#include "shell/kelpar.h"
+#include "support/run_headless.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The desktop machine with a tone log and raw dumps of the screen taken
+// right after the first clock step at or past each of `dumpTimes`.
+class WatchedDesktop : public platform::SdlBackend {
+public:
+    std::vector<int64_t> dumpTimes;   // asked for, in virtual microseconds
+    std::vector<int64_t> dumpedAt;    // when each was taken
+    std::string folder;
+    std::vector<platform::headless::ToneRecord> tones;
+
+    void waitUntil(int64_t untilMicros) override {
+        const int64_t before = nowMicros();
+        SdlBackend::waitUntil(untilMicros);
+        if (nowMicros() == before || dumpedAt.size() == dumpTimes.size()) return;
+        if (nowMicros() < dumpTimes[dumpedAt.size()]) return;
+        std::string error;
+        const std::string name = folder + "/d" + std::to_string(dumpedAt.size()) + ".raw";
+        ASSERT_TRUE(platform::headless::writeDump(name, error)) << error;
+        dumpedAt.push_back(nowMicros());
+    }
+    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                   double durationTicks) override {
+        tones.push_back({startMicros, frequency, durationTicks});
+        SdlBackend::queueTone(frequency, startMicros, durationMicros, durationTicks);
+    }
+};
+
+SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scan) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scan;
+    return e;
+}
+
+SDL_Event click(int x, int y, Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.state = SDL_PRESSED;
+    e.button.clicks = 1;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+// The recorded script with a `dump` line after everything recorded up to
+// each dump's time, as the desktop took it after that step.
+std::string withDumps(const std::string& recorded, const std::vector<int64_t>& times) {
+    std::istringstream in(recorded);
+    std::string out, line;
+    size_t next = 0;
+    auto dumpsUpTo = [&](int64_t limit) {
+        for (; next < times.size() && times[next] < limit; ++next)
+            out += "at " + platform::sdl::scriptSeconds(times[next]) + " dump d" +
+                   std::to_string(next) + ".raw\n";
+    };
+    while (std::getline(in, line)) {
+        if (line.rfind("at ", 0) == 0) {
+            const std::string seconds = line.substr(3, line.find(' ', 3) - 3);
+            dumpsUpTo(std::llround(std::stod(seconds) * 1e6));
+        }
+        out += line + "\n";
+    }
+    dumpsUpTo(INT64_MAX);
+    return out;
+}
+
+TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    const std::string desk = testsupport::makeTempDir("recorded-desktop");
+    const std::string replay = testsupport::makeTempDir("recorded-replay");
+    testsupport::copyDataFiles(desk);
+    testsupport::copyDataFiles(replay);
+    const fs::path home = fs::current_path();
+    fs::current_path(desk);
+
+    WatchedDesktop desktop;
+    desktop.folder = desk;
+    desktop.dumpTimes = {1500000, 3000000, 4200000, 5600000, 6800000, 7600000};
+    ASSERT_TRUE(desktop.open()) << desktop.error();
+    std::string error;
+    ASSERT_TRUE(desktop.recordTo(desk + "/game.txt", error)) << error;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(desktop.window(), &w, &h);
+    const Uint32 window = SDL_GetWindowID(desktop.window());
+
+    // Past the title, out of the directions (a first run), into a level;
+    // then clicks on the sea and beside it, and the window is closed.
+    struct Timed {
+        int millis;
+        SDL_Event event;
+    };
+    const std::vector<Timed> plan = {
+        {2600, keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)},
+        {3600, keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)},
+        {4600, motion(w / 3, h / 2)},
+        {4700, click(w / 3, h / 2, SDL_BUTTON_LEFT)},
+        {5100, click(w / 2, h / 3, SDL_BUTTON_LEFT)},
+        {5300, motion(w / 2 + 7, h / 3 + 5)},
+        {5900, click(w / 4, h / 2, SDL_BUTTON_RIGHT)},
+        {6300, click(w - 10, h - 10, SDL_BUTTON_LEFT)},
+        {8200, SDL_Event{SDL_QUIT}},
+    };
+    std::thread player([&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (Timed step : plan) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(step.millis));
+            step.event.key.windowID = window;   // the same place in every event
+            if (step.event.type == SDL_QUIT) step.event.key.windowID = 0;
+            SDL_PushEvent(&step.event);
+        }
+    });
+    platform::setBackend(&desktop);
+    const int status = shell::runProgram();
+    const int64_t endMicros = desktop.nowMicros();
+    platform::setBackend(nullptr);
+    player.join();
+    desktop.close();
+    fs::current_path(home);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(desktop.dumpedAt.size(), desktop.dumpTimes.size());
+
+    const std::string recorded = testsupport::readFile(desk + "/game.txt");
+    EXPECT_NE(recorded.find(" key 27 1\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" click "), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" right\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find(" close\n"), std::string::npos) << recorded;
+
+    const testsupport::RunResult run = testsupport::runHeadless(
+        replay, withDumps(recorded, desktop.dumpedAt), "--tones tones.txt --limit 60");
+    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+    EXPECT_EQ(run.errors, "");
+    char ended[32];
+    std::snprintf(ended, sizeof ended, "ended %.2f\n", endMicros / 1e6);
+    EXPECT_EQ(run.output, ended);
+
+    for (size_t i = 0; i < desktop.dumpedAt.size(); ++i) {
+        const std::string name = "/d" + std::to_string(i) + ".raw";
+        EXPECT_EQ(testsupport::readFile(replay + name), testsupport::readFile(desk + name))
+            << "screen " << i << " at " << desktop.dumpedAt[i] / 1e6 << " s";
+    }
+    // The session did change the screen: the game took the keys and clicks.
+    EXPECT_NE(testsupport::readFile(desk + "/d0.raw"), testsupport::readFile(desk + "/d5.raw"));
+
+    std::ostringstream tones;
+    platform::headless::writeToneLog(desktop.tones, tones);
+    EXPECT_FALSE(desktop.tones.empty());
+    EXPECT_EQ(testsupport::readFile(replay + "/tones.txt"), tones.str());
+}
+
+}  // namespace
