@@ -131,6 +131,16 @@ void drawBigName(Canvas& c, const TextFont& font, int x, int y, const std::strin
     });
 }
 
+// A frame of four pixels just outside (x1,y1)-(x2,y2): start-up fills the
+// rectangles themselves (the black corner, the yellow panel), and framed
+// they read as boards set into the picture.
+void frameOutside(Canvas& c, int x1, int y1, int x2, int y2) {
+    drawRect(c, x1 - 4, y1 - 4, x2 + 4, y2 + 4, Black);
+    drawRect(c, x1 - 3, y1 - 3, x2 + 3, y2 + 3, Grey);
+    drawRect(c, x1 - 2, y1 - 2, x2 + 2, y2 + 2, White);
+    drawRect(c, x1 - 1, y1 - 1, x2 + 1, y2 + 1, DarkGrey);
+}
+
 }  // namespace
 
 bool drawTitleScreen(Canvas& screen, std::string& error) {
@@ -139,6 +149,10 @@ bool drawTitleScreen(Canvas& screen, std::string& error) {
     screen = Canvas(640, 350);
     drawSkyAndSea(screen);
     drawLighthouse(screen, 560, 292);
+    // The two boards start-up puts on the picture: the dark corner and the
+    // panel that says PRESENTS.
+    frameOutside(screen, 0, 0, 157, 270);
+    frameOutside(screen, 183, 28, 435, 296);
     // The maker's name along the top, over the panel that says PRESENTS.
     drawShadowText(screen, fonts.small, 176, 6, "VANTOR SOFTWARE", Yellow, Black, 2, 2, 2);
     // The game's name, large, on the right.
