@@ -48,7 +48,7 @@ void prepareLevel(std::unique_ptr<platform::headless::HeadlessBackend>& machine)
     board::board[8][7] = board::Whirlpool;
     level.boatCol = 2;
     level.boatRow = 3;
-    level.boatDir = 2;
+    level.boatDir = board::Heading::Right;
     level.boatMoving = 1;
     state::run.soundOff = 1;
     platform::showMouse();

@@ -40,12 +40,12 @@ const platform::SpriteBlock& tileSprite(int cellCode) {
     }
 }
 
-const platform::SpriteBlock& boatSprite(int heading) {
+const platform::SpriteBlock& boatSprite(Heading heading) {
     const resources::SpriteSheet& s = state::sprites;
     switch (heading) {
-    case 2: return s.boatRight;
-    case 3: return s.boatDown;
-    case 4: return s.boatLeft;
+    case Heading::Right: return s.boatRight;
+    case Heading::Down: return s.boatDown;
+    case Heading::Left: return s.boatLeft;
     default: return s.boatUp;
     }
 }

@@ -37,6 +37,15 @@ using state::colX;
 using state::meterX;
 using state::rowY;
 
+// The boats' headings (state/heading.h).
+using state::Heading;
+using state::headingFromCell;
+using state::headingNumber;
+using state::headingsClockwise;
+using state::isHeading;
+using state::isVertical;
+using state::nextClockwise;
+
 void fillPixelTables();
 
 // Puts the sprite with its top-left corner at the cell's top-left pixel.
@@ -45,7 +54,7 @@ void drawCell(int col, int row, const platform::SpriteBlock& sprite);
 // The sprite that shows a cell code (the first frame for animated codes;
 // tileWater for codes that have none of their own).
 const platform::SpriteBlock& tileSprite(int cellCode);
-// The boat sprite of a heading 1 up, 2 right, 3 down, 4 left.
-const platform::SpriteBlock& boatSprite(int heading);
+// The boat sprite of a heading (boatUp for a field that holds none).
+const platform::SpriteBlock& boatSprite(Heading heading);
 
 }  // namespace board

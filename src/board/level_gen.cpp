@@ -98,11 +98,11 @@ void placeOtherBoats(int level, bool bonusRound) {
     state::LevelState& p = state::level;
     p.otherBoatCol.fill(0);
     p.otherBoatRow.fill(0);
-    p.otherBoatDir.fill(0);
+    p.otherBoatDir.fill(Heading{});
     for (int k = 1; k <= n; ++k) {
         int c, r;
         findFreeCell(true, true, c, r);
-        const int h = drawFrom(4, false) + 1;
+        const Heading h = static_cast<Heading>(drawFrom(4, false) + 1);
         drawCell(c, r, boatSprite(h));
         p.otherBoatCol[k] = c;
         p.otherBoatRow[k] = r;
@@ -187,10 +187,9 @@ void generateLevel() {
     placeRenewingBonuses(level);
 
     p.meterCount = 0;
-    p.boatDir = drawFrom(4, true) + 1;
+    p.boatDir = static_cast<Heading>(drawFrom(4, true) + 1);
     drawCell(p.boatCol, p.boatRow, boatSprite(p.boatDir));
-    board[p.boatCol][p.boatRow] = (p.boatDir == 1 || p.boatDir == 3) ? StraightVertical
-                                                                     : StraightHorizontal;
+    board[p.boatCol][p.boatRow] = isVertical(p.boatDir) ? StraightVertical : StraightHorizontal;
 }
 
 }  // namespace board

@@ -1,6 +1,8 @@
-// The DOS file layer: opening for reading, the file test, and the one
-// mapping of host errors to DOS status codes.
+// The DOS file layer: opening for reading, measuring and reading an open
+// file, the file test, and the one mapping of host errors to DOS status codes.
 #include "platform/files.h"
+
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -59,10 +61,50 @@ std::FILE* openForReading(const std::string& dosName, int& status) {
         status = AccessDenied;
         return nullptr;
     }
-    errno = 0;
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    status = file ? DosOk : dosStatus(errno, dosName);
+    std::FILE* file;
+    do {
+        errno = 0;
+        file = std::fopen(name.c_str(), "rb");
+    } while (!file && errno == EINTR);
+    status = file ? DosOk : dosStatus(errno, name);
     return file;
+}
+
+int32_t fileLength(std::FILE* file, int& status) {
+    struct stat info;
+    if (::fstat(::fileno(file), &info) != 0) {
+        status = dosStatus(errno, "");
+        return -1;
+    }
+    if (info.st_size < 0 || info.st_size > INT32_MAX) {
+        status = GeneralFailure;
+        return -1;
+    }
+    status = DosOk;
+    return int32_t(info.st_size);
+}
+
+int32_t readBytes(std::FILE* file, uint8_t* destination, int32_t count, int& status) {
+    int32_t got = 0;
+    status = DosOk;
+    while (got < count) {
+        errno = 0;
+        got += int32_t(std::fread(destination + got, 1, size_t(count - got), file));
+        if (got == count) break;
+        if (std::ferror(file)) {
+            if (errno == EINTR) {
+                std::clearerr(file);
+                continue;
+            }
+            status = dosStatus(errno, "");
+            return got;
+        }
+        if (std::feof(file)) {
+            status = FileEnded;
+            return got;
+        }
+    }
+    return got;
 }
 
 void fileExists(const std::string& name, int& result) {

@@ -4,6 +4,7 @@
 // reader and the file test).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,9 @@ enum DosStatus : int {
     AccessDenied = 5,
     WriteProtected = 19,
     GeneralFailure = 31,   // the critical errors, which on DOS bring up the system's prompt
+    // Not an error of DOS's own: its read just returns fewer bytes than were
+    // asked for when the file ends first, and readBytes reports that so.
+    FileEnded = -1,
 };
 
 // DOS path buffers hold 80 bytes with the terminator.
@@ -36,6 +40,16 @@ std::string inDataFolder(const std::string& name);
 // Opens `name` for reading as DOS would: a folder is no file (access
 // denied).  Null with `status` set on failure, else status 0.
 std::FILE* openForReading(const std::string& name, int& status);
+
+// The length in bytes of an open file; the position stays.  -1 with
+// `status` set when the system will not tell, or when the length does not
+// fit DOS's 32-bit count (general failure), else status 0.
+int32_t fileLength(std::FILE* file, int& status);
+
+// Reads up to `count` bytes from the position on.  Returns how many came;
+// status 0 when all of them did, FileEnded when the file ended first, else
+// the DOS status of the failure.
+int32_t readBytes(std::FILE* file, uint8_t* destination, int32_t count, int& status);
 
 // result = -1 when the file can be opened for reading, else 0.  The name is
 // cut to 79 characters; an empty name gives 0 without touching the disk.

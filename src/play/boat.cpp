@@ -16,6 +16,7 @@
 
 namespace play {
 
+using board::Heading;
 using state::game;
 using state::level;
 using state::run;
@@ -30,15 +31,16 @@ enum class Entry { None, Turn, Straight };
 
 // A bend turns the boat: entered in heading h with code `code`, it leaves in `heading`.
 struct Bend {
-    int code, heading;
+    int code;
+    Heading heading;
 };
-// Indexed by heading 1..4 (element 0 unused).
+// Indexed by the heading's number 1..4 (element 0 unused).
 constexpr std::array<std::array<Bend, 2>, 5> bends = {{
-    {{{0, 0}, {0, 0}}},
-    {{{board::BendLeftBottom, 4}, {board::BendBottomRight, 2}}},   // up
-    {{{board::BendLeftTop, 1}, {board::BendLeftBottom, 3}}},       // right
-    {{{board::BendLeftTop, 4}, {board::BendTopRight, 2}}},         // down
-    {{{board::BendTopRight, 1}, {board::BendBottomRight, 3}}},     // left
+    {{{0, Heading{}}, {0, Heading{}}}},
+    {{{board::BendLeftBottom, Heading::Left}, {board::BendBottomRight, Heading::Right}}},   // up
+    {{{board::BendLeftTop, Heading::Up}, {board::BendLeftBottom, Heading::Down}}},          // right
+    {{{board::BendLeftTop, Heading::Left}, {board::BendTopRight, Heading::Right}}},         // down
+    {{{board::BendTopRight, Heading::Up}, {board::BendBottomRight, Heading::Down}}},        // left
 }};
 
 // The codes that stop a boat about to cross the edge in heading h: the
@@ -51,7 +53,8 @@ constexpr std::array<std::array<int, 6>, 5> stopping = {{
     {{0, 1, 2, 5, 8, 10}},
 }};
 
-bool validHeading(int h) { return h >= 1 && h <= 4; }
+// The row of a table for a heading; only for one of the four.
+size_t tableRow(Heading h) { return size_t(board::headingNumber(h)); }
 
 bool onBoard(int col, int row) {
     return col >= 1 && col <= board::Columns && row >= 1 && row <= board::Rows;
@@ -61,15 +64,15 @@ int& cell(int col, int row) { return board::board[size_t(col)][size_t(row)]; }
 
 // Which way a cell of `code` takes a boat entering it in heading h;
 // newHeading is the heading it leaves in.
-Entry entryFor(int h, int code, int& newHeading) {
+Entry entryFor(Heading h, int code, Heading& newHeading) {
     newHeading = h;
-    if (!validHeading(h)) return Entry::None;
-    for (const Bend& bend : bends[size_t(h)])
+    if (!board::isHeading(h)) return Entry::None;
+    for (const Bend& bend : bends[tableRow(h)])
         if (bend.code == code) {
             newHeading = bend.heading;
             return Entry::Turn;
         }
-    const bool vertical = h == 1 || h == 3;
+    const bool vertical = board::isVertical(h);
     switch (code) {
     case board::StraightVertical:
     case board::BonusVertical: return vertical ? Entry::Straight : Entry::None;
@@ -84,20 +87,20 @@ Entry entryFor(int h, int code, int& newHeading) {
     }
 }
 
-bool stopsAtEdge(int h, int code) {
-    if (!validHeading(h)) return false;
-    for (int c : stopping[size_t(h)])
+bool stopsAtEdge(Heading h, int code) {
+    if (!board::isHeading(h)) return false;
+    for (int c : stopping[tableRow(h)])
         if (c == code) return true;
     return false;
 }
 
 // The boat stands on the edge its heading points to.
-bool atEdge(int h) {
+bool atEdge(Heading h) {
     switch (h) {
-    case 1: return level.boatRow == 1;
-    case 2: return level.boatCol == board::Columns;
-    case 3: return level.boatRow == board::Rows;
-    case 4: return level.boatCol == 1;
+    case Heading::Up: return level.boatRow == 1;
+    case Heading::Right: return level.boatCol == board::Columns;
+    case Heading::Down: return level.boatRow == board::Rows;
+    case Heading::Left: return level.boatCol == 1;
     default: return false;
     }
 }
@@ -106,7 +109,7 @@ void drawAt(int col, int row, const platform::SpriteBlock& sprite) {
     if (onBoard(col, row)) board::drawCell(col, row, sprite);
 }
 
-void drawBoat(int heading) { drawAt(level.boatCol, level.boatRow, board::boatSprite(heading)); }
+void drawBoat(Heading heading) { drawAt(level.boatCol, level.boatRow, board::boatSprite(heading)); }
 
 void tone(int frequency, double ticks) {
     if (!run.soundOff) platform::playTone(frequency, ticks);
@@ -151,7 +154,7 @@ void sinkBoat(int leftCode) {
         }
     }
     for (int k = 0; k < 3; ++k)
-        for (int heading = 1; heading <= 4; ++heading) {
+        for (Heading heading : board::headingsClockwise) {
             drawBoat(heading);
             tone(100, 0.1);
             platform::waitTicks(2);
@@ -170,17 +173,16 @@ void sinkBoat(int leftCode) {
 
 // A step across the edge the boat stands on, to the cell on the far side.
 // True when the boat entered it.
-bool stepAcrossEdge(int& h) {
+bool stepAcrossEdge(Heading h) {
     int col = level.boatCol, row = level.boatRow;
     switch (h) {
-    case 1: row = board::Rows; break;
-    case 2: col = 1; break;
-    case 3: row = 1; break;
+    case Heading::Up: row = board::Rows; break;
+    case Heading::Right: col = 1; break;
+    case Heading::Down: row = 1; break;
     default: col = board::Columns; break;
     }
     const int targetCode = cell(col, row);
     if (stopsAtEdge(h, targetCode)) {
-        h = 0;
         level.movedSinceStart = 0;
         return false;
     }
@@ -193,7 +195,7 @@ bool stepAcrossEdge(int& h) {
         level.whirlBlinkCount = -300;
     }
 
-    int newHeading = h;
+    Heading newHeading = h;
     switch (entryFor(h, targetCode, newHeading)) {
     case Entry::Turn:
         drawBoat(newHeading);
@@ -206,7 +208,7 @@ bool stepAcrossEdge(int& h) {
         clearMessageStrip();
         // Across the top the doubled tile bonus is already over; across the
         // other edges the tile still scores double.
-        if (h == 1) level.doublePoints = 0;
+        if (h == Heading::Up) level.doublePoints = 0;
         applyTileEffect(targetCode, StepVariant::Across);
         level.doublePoints = 0;
         bonusStraightPassed(targetCode);
@@ -221,16 +223,16 @@ bool stepAcrossEdge(int& h) {
 
 // A step to the cell ahead inside the board.  True when the boat entered
 // it; leftCode is the code of the cell it left.
-bool stepWithin(int h, int& leftCode) {
+bool stepWithin(Heading h, int& leftCode) {
     drawAt(level.boatCol, level.boatRow, sprites.tileWater);
     leftCode = cell(level.boatCol, level.boatRow);
     cell(level.boatCol, level.boatRow) = board::Empty;
 
     int col = level.boatCol, row = level.boatRow;
     switch (h) {
-    case 1: --row; break;
-    case 2: ++col; break;
-    case 3: ++row; break;
+    case Heading::Up: --row; break;
+    case Heading::Right: ++col; break;
+    case Heading::Down: ++row; break;
     default: --col; break;
     }
     const int targetCode = cell(col, row);
@@ -246,14 +248,14 @@ bool stepWithin(int h, int& leftCode) {
         drawBoat(h);
         // A countdown follows, during which a click on the boat turns it: its
         // cell holds the heading.
-        cell(level.boatCol, level.boatRow) = h;
+        cell(level.boatCol, level.boatRow) = board::headingNumber(h);
         level.boatDir = h;
         startCountdown(4);
         level.movedSinceStart = 0;
         return true;
     }
 
-    int newHeading = h;
+    Heading newHeading = h;
     switch (entryFor(h, targetCode, newHeading)) {
     case Entry::Turn:
         level.boatCol = col;
@@ -289,14 +291,14 @@ void advanceMeter() {
 }  // namespace
 
 void moveBoat() {
-    int h = level.boatDir;
+    const Heading h = level.boatDir;
     bool moved = false, wrapped = false;
     int leftCode = board::Empty;
     platform::hideMouse();
 
     // A boat off the board (never in play) has no cell ahead and sinks.
     const bool boatOnBoard = onBoard(level.boatCol, level.boatRow);
-    if (boatOnBoard && validHeading(h) && atEdge(h)) {
+    if (boatOnBoard && board::isHeading(h) && atEdge(h)) {
         moved = stepAcrossEdge(h);
         wrapped = true;
     }
@@ -304,7 +306,7 @@ void moveBoat() {
         platform::waitTicks(2);
         level.tickTime = platform::timeOfDay();
         level.whirlBlinkCount = -300;
-    } else if (boatOnBoard && validHeading(h)) {
+    } else if (boatOnBoard && board::isHeading(h)) {
         moved = stepWithin(h, leftCode);
     }
 

@@ -34,7 +34,8 @@ void outlineCell(int col, int row) {
 // the boat's cell holds its heading, which a click turns.
 void presentBoats() {
     drawBoat();
-    board::board[size_t(level.boatCol)][size_t(level.boatRow)] = level.boatDir;
+    board::board[size_t(level.boatCol)][size_t(level.boatRow)] =
+        board::headingNumber(level.boatDir);
     for (int k = 1; k <= game.otherBoats; ++k) {
         outlineCell(level.otherBoatCol[size_t(k)], level.otherBoatRow[size_t(k)]);
         outlineCell(level.boatCol, level.boatRow);

@@ -5,6 +5,8 @@
 // blinks at the same rate on every computer.
 #include "play/play_loop.h"
 
+#include <optional>
+
 #include "board/board.h"
 #include "info/text_viewer.h"
 #include "platform/input.h"
@@ -151,8 +153,6 @@ int rotatedCode(int code) {
     }
 }
 
-int nextHeading(int heading) { return heading % 4 + 1; }
-
 void boardClick(int x, int y) {
     const int col = cellIndex(board::colX, x);
     const int row = cellIndex(board::rowY, y);
@@ -171,7 +171,7 @@ void boardClick(int x, int y) {
         for (int k = 1; k <= game.otherBoats; ++k) {
             const size_t i = size_t(k);
             if (level.otherBoatCol[i] != col || level.otherBoatRow[i] != row) continue;
-            level.otherBoatDir[i] = nextHeading(level.otherBoatDir[i]);
+            level.otherBoatDir[i] = board::nextClockwise(level.otherBoatDir[i]);
             platform::hideMouse();
             board::drawCell(col, row, board::boatSprite(level.otherBoatDir[i]));
             platform::showMouse();
@@ -181,13 +181,13 @@ void boardClick(int x, int y) {
     }
     if (boatCell) {
         // During a countdown the cell holds the boat's heading.
-        const int heading = cell(col, row);
-        if (heading < 1 || heading > 4) return;
-        const int turned = nextHeading(heading);
+        const std::optional<board::Heading> heading = board::headingFromCell(cell(col, row));
+        if (!heading) return;
+        const board::Heading turned = board::nextClockwise(*heading);
         platform::hideMouse();
         board::drawCell(col, row, board::boatSprite(turned));
         platform::showMouse();
-        cell(col, row) = turned;
+        cell(col, row) = board::headingNumber(turned);
         level.boatDir = turned;
         return;
     }

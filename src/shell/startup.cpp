@@ -128,7 +128,7 @@ FlowState startUp() {
 
     level.otherBoatCol.fill(0);
     level.otherBoatRow.fill(0);
-    level.otherBoatDir.fill(0);
+    level.otherBoatDir.fill(board::Heading{});
     for (auto& column : board::board) column.fill(0);
     resources::cutSpriteSheet(state::sprites);
     board::fillPixelTables();

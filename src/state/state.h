@@ -14,6 +14,7 @@
 #include <string>
 
 #include "resources/sprite_sheet.h"
+#include "state/heading.h"
 #include "toolkit/font_file.h"
 
 namespace state {
@@ -86,7 +87,8 @@ void resetGame();
 
 // Tables of items are used from element 1.
 struct LevelState {
-    int boatCol = 0, boatRow = 0, boatDir = 0;   // heading 1 up, 2 right, 3 down, 4 left
+    int boatCol = 0, boatRow = 0;
+    Heading boatDir{};   // none until the level places the boat
     int boatMoving = 0;
     int clockSegments = 0;
     int doublePoints = 0;
@@ -95,7 +97,8 @@ struct LevelState {
 
     int obstacleCount = 0;
     int bonusItemCount = 0;
-    std::array<int, 6> otherBoatCol{}, otherBoatRow{}, otherBoatDir{};
+    std::array<int, 6> otherBoatCol{}, otherBoatRow{};
+    std::array<Heading, 6> otherBoatDir{};
     int penaltyCol = 0, penaltyRow = 0;
     int endSquareCol = 0, endSquareRow = 0;
     int renewCount = 0;

@@ -3,93 +3,16 @@
 #include <algorithm>
 #include <bit>
 #include <cctype>
-#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <memory>
 
 #include "platform/files.h"
 
 namespace toolkit {
 
 namespace {
-
-// --- the toolkit's own file layer -------------------------------------------
-// Four operations that report a DOS status instead of failing: 0 is success,
-// 2 file not found, 3 path not found, 4 too many open files, 5 access
-// denied, 19 write-protected and 31 general failure (the critical errors, which
-// on DOS would otherwise bring up the system's prompt).
-
-constexpr size_t NameLimit = platform::LongestDosName;   // characters of a name the open passes on
-
-
-// accessMode 0 read only, 1 write only, 2 read and write.  The host has no
-// sharing modes, so sharingMode (compatibility = 0) asks for nothing more.
-void openFile(const std::string& name, int accessMode, int sharingMode, int& handle, int& status) {
-    (void)sharingMode;
-    handle = -1;
-    char buffer[NameLimit + 1];
-    const size_t n = std::min(name.size(), NameLimit);
-    std::memcpy(buffer, name.data(), n);
-    buffer[n] = '\0';
-    const int flags = accessMode == 1 ? O_WRONLY : accessMode == 2 ? O_RDWR : O_RDONLY;
-    int fd;
-    do {
-        fd = ::open(buffer, flags);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        status = platform::dosStatus(errno, buffer);
-        return;
-    }
-    // DOS refuses to open a directory as a file.
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        status = platform::dosStatus(errno, buffer);
-        ::close(fd);
-        return;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        status = platform::AccessDenied;
-        ::close(fd);
-        return;
-    }
-    handle = fd;
-    status = 0;
-}
-
-// The length in bytes, -1 when it cannot be had; the position stays.
-int32_t fileLength(int handle) {
-    struct stat info;
-    if (::fstat(handle, &info) != 0 || info.st_size < 0 || info.st_size > INT32_MAX) return -1;
-    return int32_t(info.st_size);
-}
-
-// Reads up to `count` bytes; status 0 when all came, -1 when the file ended
-// first, else the error code.
-int32_t readFile(int handle, uint8_t* destination, int32_t count, int& status) {
-    int32_t got = 0;
-    status = 0;
-    while (got < count) {
-        const ssize_t n = ::read(handle, destination + got, size_t(count - got));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            status = platform::dosStatus(errno, "");
-            return got;
-        }
-        if (n == 0) {
-            status = -1;
-            return got;
-        }
-        got += int32_t(n);
-    }
-    return got;
-}
-
-void closeFile(int handle) {
-    if (handle >= 0) ::close(handle);
-}
 
 // --- placing a font into the store -------------------------------------------
 
@@ -178,20 +101,21 @@ std::string fontBaseName(const std::string& name) {
 
 void loadFont(FontStore& fontStore, const std::string& fontName, int& fontId, int& status) {
     fontId = 0;
-    int handle = -1;
-    openFile(fontBaseName(fontName) + ".JFT", 0, 0, handle, status);
-    if (status != 0) return;
-    auto readBytes = [handle](uint8_t* destination, int32_t count) {
+    // DOS takes the name as a zero-ended string in a buffer of 80 bytes: it
+    // ends at its first zero and at 79 characters.
+    std::string name = fontBaseName(fontName) + ".JFT";
+    name.erase(std::min({name.size(), name.find('\0'), platform::LongestDosName}));
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
+        platform::openForReading(name, status), std::fclose);
+    if (!file) return;
+    const int32_t length = platform::fileLength(file.get(), status);
+    if (length < 0) return;
+    auto readBytes = [&file](uint8_t* destination, int32_t count) {
         int readStatus = 0;
-        readFile(handle, destination, count, readStatus);
+        platform::readBytes(file.get(), destination, count, readStatus);
         return readStatus;
     };
-    const int32_t length = fileLength(handle);
-    if (length < 0)
-        status = 31;   // the disk would not say how long the file is
-    else
-        storeFont(fontStore, length, readBytes, fontId, status);
-    closeFile(handle);
+    storeFont(fontStore, length, readBytes, fontId, status);
 }
 
 void placeFont(FontStore& fontStore, const uint8_t* bytes, size_t length, int& fontId, int& status) {

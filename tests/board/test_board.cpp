@@ -3,6 +3,7 @@
 
 #include "board/board.h"
 #include "board_fixture.h"
+#include "support/heading_names.h"
 
 using namespace board;
 
@@ -78,10 +79,35 @@ TEST_F(Board, CellCodesShowTheirSprites) {
     for (const Case& c : cases)
         EXPECT_EQ(&tileSprite(c.code), &(state::sprites.*c.sprite)) << "code " << c.code;
 
-    const Case headings[] = {{1, &S::boatUp},   {2, &S::boatRight}, {3, &S::boatDown},
-                             {4, &S::boatLeft}, {0, &S::boatUp},    {5, &S::boatUp}};
-    for (const Case& h : headings)
-        EXPECT_EQ(&boatSprite(h.code), &(state::sprites.*h.sprite)) << "heading " << h.code;
+    // A heading field that holds none of the four shows the boat pointing up.
+    struct HeadingCase {
+        Heading heading;
+        platform::SpriteBlock S::*sprite;
+    };
+    const HeadingCase headings[] = {
+        {Heading::Up, &S::boatUp},     {Heading::Right, &S::boatRight},
+        {Heading::Down, &S::boatDown}, {Heading::Left, &S::boatLeft},
+        {Heading{}, &S::boatUp},       {static_cast<Heading>(5), &S::boatUp},
+    };
+    for (const HeadingCase& h : headings)
+        EXPECT_EQ(&boatSprite(h.heading), &(state::sprites.*h.sprite)) << headingName(h.heading);
+}
+
+// A click turns a boat a quarter clockwise; a board cell gives a heading
+// back only when it holds 1..4, as it does under the boat in a countdown.
+TEST(Headings, TurnClockwiseAndComeBackFromACellOnlyAsOneToFour) {
+    EXPECT_EQ(nextClockwise(Heading::Up), Heading::Right);
+    EXPECT_EQ(nextClockwise(Heading::Right), Heading::Down);
+    EXPECT_EQ(nextClockwise(Heading::Down), Heading::Left);
+    EXPECT_EQ(nextClockwise(Heading::Left), Heading::Up);
+    for (Heading h : {Heading::Up, Heading::Right, Heading::Down, Heading::Left}) {
+        EXPECT_EQ(headingFromCell(headingNumber(h)), h);
+        EXPECT_TRUE(isHeading(h));
+    }
+    for (int value : {int(Empty), 5, -1, int(Rock), int(OtherBoat)}) {
+        EXPECT_EQ(headingFromCell(value), std::nullopt) << value;
+        EXPECT_FALSE(isHeading(static_cast<Heading>(value))) << value;
+    }
 }
 
 }  // namespace

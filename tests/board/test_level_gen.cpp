@@ -12,6 +12,7 @@
 #include "board_fixture.h"
 #include "platform/clock.h"
 #include "state/state.h"
+#include "support/heading_names.h"
 
 using namespace board;
 
@@ -108,10 +109,10 @@ TEST_F(LevelGen, PlacementRulesOverManySeeds) {
             auto inner = [](int c, int r) { return c >= 2 && c <= 8 && r >= 2 && r <= 7; };
 
             ASSERT_TRUE(inner(p.boatCol, p.boatRow)) << p.boatCol << "," << p.boatRow;
-            ASSERT_GE(p.boatDir, 1);
-            ASSERT_LE(p.boatDir, 4);
+            ASSERT_TRUE(isHeading(p.boatDir)) << headingName(p.boatDir);
             const int boatCode = board::board[p.boatCol][p.boatRow];
-            EXPECT_EQ(boatCode, p.boatDir % 2 == 1 ? StraightVertical : StraightHorizontal);
+            const bool upOrDown = p.boatDir == Heading::Up || p.boatDir == Heading::Down;
+            EXPECT_EQ(boatCode, upOrDown ? StraightVertical : StraightHorizontal);
 
             std::set<int> rockCols, rockRows;
             std::vector<std::pair<int, int>> others;
@@ -151,8 +152,8 @@ TEST_F(LevelGen, PlacementRulesOverManySeeds) {
             for (int k = 1; k <= state::game.otherBoats; ++k) {
                 const int c = p.otherBoatCol[k], r = p.otherBoatRow[k];
                 EXPECT_EQ(board::board[c][r], OtherBoat) << k;
-                EXPECT_GE(p.otherBoatDir[k], 1);
-                EXPECT_LE(p.otherBoatDir[k], 4);
+                EXPECT_TRUE(isHeading(p.otherBoatDir[k]))
+                    << k << " " << headingName(p.otherBoatDir[k]);
             }
             for (int k = 1; k <= p.renewCount; ++k)
                 EXPECT_EQ(board::board[p.renewCol[k]][p.renewRow[k]], RenewingBonus) << k;
@@ -233,7 +234,7 @@ TEST_F(LevelGen, SameClockAndStateGiveTheSameSea) {
         std::vector<int> cells;
         for (int c = 1; c <= Columns; ++c)
             for (int r = 1; r <= Rows; ++r) cells.push_back(board::board[c][r]);
-        cells.push_back(state::level.boatDir);
+        cells.push_back(headingNumber(state::level.boatDir));
         return cells;
     };
     board::randomState = 4242;
@@ -266,7 +267,7 @@ TEST_F(LevelGen, DrawOrderIsPinned) {
     }
     const state::LevelState& p = state::level;
     rows += "boat " + std::to_string(p.boatCol) + "," + std::to_string(p.boatRow) + " heading " +
-            std::to_string(p.boatDir) + " state " + std::to_string(board::randomState) + "\n";
+            headingName(p.boatDir) + " state " + std::to_string(board::randomState) + "\n";
     EXPECT_EQ(rows,
               " 1 6 3 1 1 10 18 5 4\n"
               " 1 5 5 2 4 7 3 5 10\n"
@@ -276,7 +277,7 @@ TEST_F(LevelGen, DrawOrderIsPinned) {
               " 5 4 10 1 5 6 4 5 1\n"
               " 10 3 7 13 4 4 14 13 3\n"
               " 4 5 2 2 3 7 3 4 4\n"
-              "boat 5,6 heading 1 state 3320255\n");
+              "boat 5,6 heading up state 3320255\n");
 }
 
 }  // namespace

@@ -80,7 +80,8 @@ protected:
 
     // Every cell holds `code`, drawn; the boat at (col, row) heading `dir`
     // in a countdown just started, the whirlpool at (wcol, wrow).
-    static void layBoard(int code, int col, int row, int dir, int wcol = 8, int wrow = 7) {
+    static void layBoard(int code, int col, int row, board::Heading dir, int wcol = 8,
+                         int wrow = 7) {
         for (int c = 1; c <= board::Columns; ++c)
             for (int r = 1; r <= board::Rows; ++r) {
                 cell(c, r) = code;
@@ -93,7 +94,7 @@ protected:
         state::level.boatCol = col;
         state::level.boatRow = row;
         state::level.boatDir = dir;
-        cell(col, row) = dir;
+        cell(col, row) = board::headingNumber(dir);
         board::drawCell(col, row, board::boatSprite(dir));
         play::startCountdown(0);
         platform::showMouse();

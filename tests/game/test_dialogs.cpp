@@ -9,6 +9,7 @@ namespace {
 
 using gametest::Page;
 using gametest::page;
+using board::Heading;
 using state::game;
 using state::level;
 using state::run;
@@ -46,7 +47,7 @@ protected:
     Seen interrupt(const std::string& script, double openAt, double until = 0) {
         Seen seen;
         seen.run = runPlay(script, [&] {
-            layBoard(board::Crossing, 4, 4, 1);
+            layBoard(board::Crossing, 4, 4, Heading::Up);
             passUntil([&] { return now() >= openAt - 0.05; });
             seen.before = page();
             seen.tickBefore = level.tickTime;
@@ -82,7 +83,7 @@ TEST_F(Dialogs, PauseHidesTheBoardUntilAKeyAndGivesTheScreenAndClockBack) {
 TEST_F(Dialogs, AfterATenSecondPauseTheNextTickComesOneSecondLater) {
     double segmentAt = 0;
     runPlay("at 1.7 click 250 305\nat 11.7 key 32 57\n", [&] {
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         passUntil([] { return now() >= 1.6; });
         const int segments = level.clockSegments;
         passUntil([&] { return level.clockSegments > segments; });
@@ -93,7 +94,7 @@ TEST_F(Dialogs, AfterATenSecondPauseTheNextTickComesOneSecondLater) {
 
 TEST_F(Dialogs, SoundSwitchFlipsTheToneAndTakesItsSecondBackFromTheClock) {
     runPlay("", [&] {
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         const Page before = page();
         for (const int expected : {1, 0}) {
             const std::string time = platform::timeOfDay();
@@ -146,7 +147,7 @@ TEST_F(Dialogs, QuitAnswers) {
 TEST_F(Dialogs, EscDoesNothingInDoublePoints) {
     Page before, after;
     auto result = runPlay("at 1 key 27 1\n", [&] {
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         level.doublePoints = 1;
         passUntil([] { return now() >= 0.95; });
         before = page();

@@ -7,12 +7,14 @@
 
 #include "game/play_fixture.h"
 #include "play/level_clock.h"
+#include "support/heading_names.h"
 
 namespace {
 
 using gametest::cell;
 using gametest::cellShows;
 using gametest::Tones;
+using board::Heading;
 using state::game;
 using state::level;
 using state::run;
@@ -63,7 +65,7 @@ TEST_F(PlayLoop, CountdownFillsASegmentEachSecondThenTheBoatSails) {
         std::array<bool, 9> seedFilled{};
         auto result = runPlay(soundOff ? "clock 23:59:56.20\n" : "", [&] {
             run.soundOff = soundOff;
-            layBoard(board::Crossing, 5, 4, 2);
+            layBoard(board::Crossing, 5, 4, Heading::Right);
             int seen = 0;
             passUntil([&] {
                 if (level.clockSegments > seen && level.boatMoving == 0) {
@@ -123,7 +125,7 @@ TEST_F(PlayLoop, ClicksTurnTilesAndBeepOffTheBoard) {
         int after = -1;
         bool drawn = false;
         auto result = runPlay(click, [&] {
-            layBoard(board::Crossing, 6, 5, 2);
+            layBoard(board::Crossing, 6, 5, Heading::Right);
             cell(3, 3) = c.code;
             board::drawCell(3, 3, board::tileSprite(c.code));
             passUntil([] { return now() >= 1.1; });
@@ -142,23 +144,26 @@ TEST_F(PlayLoop, TheBoatTurnsClockwiseInTheCountdownAndBuzzesWhenSailing) {
     std::string script;
     for (int i = 0; i < 5; ++i) script += cellClick(0.5 + 0.1 * i, 4, 4);
     script += cellClick(2, 4, 4);
-    std::vector<int> headings;
+    std::vector<Heading> headings;
     Tones buzz;
     auto result = runPlay(script, [&] {
         run.soundOff = 1;   // the buzz sounds all the same
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         for (int i = 0; i < 5; ++i) {
             passUntil([&] { return now() >= 0.55 + 0.1 * i; });
-            headings.push_back(cell(4, 4));
-            EXPECT_EQ(level.boatDir, cell(4, 4));
-            EXPECT_TRUE(cellShows(4, 4, board::boatSprite(cell(4, 4))));
+            // The countdown keeps the heading's number in the boat's cell.
+            const Heading inCell = static_cast<Heading>(cell(4, 4));
+            headings.push_back(inCell);
+            EXPECT_EQ(level.boatDir, inCell);
+            EXPECT_TRUE(cellShows(4, 4, board::boatSprite(inCell)));
         }
         passUntil([] { return now() >= 1.9; });
         level.boatMoving = 1;   // sailing, with no move tick due before the click
         level.tickTime = platform::timeOfDay();
         passUntil([] { return now() >= 2.05; });
     });
-    EXPECT_EQ(headings, (std::vector<int>{2, 3, 4, 1, 2}));
+    EXPECT_EQ(headings, (std::vector<Heading>{Heading::Right, Heading::Down, Heading::Left,
+                                              Heading::Up, Heading::Right}));
     ASSERT_EQ(result.tones.size(), 1u);
     EXPECT_EQ(result.tones[0].frequency, 200);
     EXPECT_DOUBLE_EQ(result.tones[0].durationTicks, 0.9);
@@ -167,7 +172,7 @@ TEST_F(PlayLoop, TheBoatTurnsClockwiseInTheCountdownAndBuzzesWhenSailing) {
 TEST_F(PlayLoop, SailingButtonsAreBoardClicksDuringTheCountdown) {
     // Speed, scores and sound during the countdown: error beeps.
     auto result = runPlay("at 1 click 170 40\nat 1.2 click 360 330\nat 1.4 click 360 310\n", [&] {
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         passUntil([] { return now() >= 1.5; });
         EXPECT_EQ(level.doublePoints, 0);
         EXPECT_EQ(run.soundOff, 0);
@@ -181,7 +186,7 @@ TEST_F(PlayLoop, SailingButtonsAreBoardClicksDuringTheCountdown) {
 // penalty tile turns with it: frames A, B, A, C.
 TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
     runPlay("", [&] {
-        layBoard(board::Crossing, 4, 4, 1, 7, 6);
+        layBoard(board::Crossing, 4, 4, Heading::Up, 7, 6);
         game.penaltyAnimating = 1;
         level.penaltyCol = 2;
         level.penaltyRow = 7;
@@ -205,23 +210,26 @@ TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
 // Other boats can be turned in the level's first countdown; when it
 // completes they become plain tiles, which later turn like any other.
 TEST_F(PlayLoop, OtherBoatsTurnInTheFirstCountdownThenBecomeTiles) {
-    std::vector<int> headings;
+    std::vector<Heading> headings;
     int codeAfter = 0;
     auto result = runPlay(cellClick(1, 2, 6) + cellClick(1.2, 2, 6) + cellClick(1.4, 7, 2), [&] {
-        layBoard(board::Crossing, 4, 4, 1);
+        layBoard(board::Crossing, 4, 4, Heading::Up);
         game.otherBoats = 2;
-        const int cells[3][3] = {{0, 0, 0}, {2, 6, 3}, {7, 2, 4}};
+        const struct {
+            int col, row;
+            Heading heading;
+        } boats[3] = {{0, 0, Heading{}}, {2, 6, Heading::Down}, {7, 2, Heading::Left}};
         for (int k = 1; k <= 2; ++k) {
-            level.otherBoatCol[size_t(k)] = cells[k][0];
-            level.otherBoatRow[size_t(k)] = cells[k][1];
-            level.otherBoatDir[size_t(k)] = cells[k][2];
-            cell(cells[k][0], cells[k][1]) = board::OtherBoat;
-            board::drawCell(cells[k][0], cells[k][1], board::boatSprite(cells[k][2]));
+            level.otherBoatCol[size_t(k)] = boats[k].col;
+            level.otherBoatRow[size_t(k)] = boats[k].row;
+            level.otherBoatDir[size_t(k)] = boats[k].heading;
+            cell(boats[k].col, boats[k].row) = board::OtherBoat;
+            board::drawCell(boats[k].col, boats[k].row, board::boatSprite(boats[k].heading));
         }
         passUntil([] { return now() >= 1.5; });
         headings = {level.otherBoatDir[1], level.otherBoatDir[2]};
-        EXPECT_TRUE(cellShows(2, 6, board::boatSprite(1)));
-        EXPECT_TRUE(cellShows(7, 2, board::boatSprite(1)));
+        EXPECT_TRUE(cellShows(2, 6, board::boatSprite(Heading::Up)));
+        EXPECT_TRUE(cellShows(7, 2, board::boatSprite(Heading::Up)));
         EXPECT_EQ(cell(2, 6), board::OtherBoat);
         passUntil([] { return level.boatMoving == 1; });
         EXPECT_EQ(game.otherBoats, 0);
@@ -233,7 +241,8 @@ TEST_F(PlayLoop, OtherBoatsTurnInTheFirstCountdownThenBecomeTiles) {
         codeAfter = cell(2, 6);
     });
     EXPECT_FALSE(result.limitReached);
-    EXPECT_EQ(headings, (std::vector<int>{1, 1}));   // 3 -> 4 -> 1 and 4 -> 1
+    // Down -> left -> up and left -> up.
+    EXPECT_EQ(headings, (std::vector<Heading>{Heading::Up, Heading::Up}));
     EXPECT_NE(codeAfter, 0);
 }
 

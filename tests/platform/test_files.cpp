@@ -67,6 +67,51 @@ TEST(FileExists, AFileWithoutReadRightsCountsAsMissing) {
     fs::remove_all(dir);
 }
 
+// An open file's length leaves the position where it was; a read gives
+// what it got, with FileEnded when the file ended first and the DOS status
+// when the system failed.
+TEST(DosFiles, MeasureAndReadAnOpenFile) {
+    const std::string dir = testsupport::makeTempDir("dosread");
+    ASSERT_FALSE(dir.empty());
+    std::ofstream(dir + "/TEN", std::ios::binary) << "0123456789";
+    std::ofstream(dir + "/EMPTY");
+
+    int status = -7;
+    std::FILE* file = platform::openForReading(dir + "/TEN", status);
+    ASSERT_NE(file, nullptr);
+    uint8_t bytes[16] = {};
+    EXPECT_EQ(platform::readBytes(file, bytes, 3, status), 3);
+    EXPECT_EQ(status, platform::DosOk);
+    EXPECT_EQ(platform::fileLength(file, status), 10);
+    EXPECT_EQ(status, platform::DosOk);
+    EXPECT_EQ(platform::readBytes(file, bytes + 3, 4, status), 4);
+    EXPECT_EQ(std::string(bytes, bytes + 7), "0123456");
+    EXPECT_EQ(platform::readBytes(file, bytes + 7, 5, status), 3);
+    EXPECT_EQ(status, platform::FileEnded);
+    EXPECT_EQ(std::string(bytes, bytes + 10), "0123456789");
+    EXPECT_EQ(platform::readBytes(file, bytes, 0, status), 0);
+    EXPECT_EQ(status, platform::DosOk);
+    std::fclose(file);
+
+    file = platform::openForReading(dir + "/EMPTY", status);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(platform::fileLength(file, status), 0);
+    EXPECT_EQ(status, platform::DosOk);
+    EXPECT_EQ(platform::readBytes(file, bytes, 2, status), 0);
+    EXPECT_EQ(status, platform::FileEnded);
+    std::fclose(file);
+
+    // The layer never opens a folder, but the host may: reading one is
+    // access denied, as opening one is.
+    file = std::fopen(dir.c_str(), "rb");
+    if (file) {
+        EXPECT_EQ(platform::readBytes(file, bytes, 2, status), 0);
+        EXPECT_EQ(status, platform::AccessDenied);
+        std::fclose(file);
+    }
+    fs::remove_all(dir);
+}
+
 // The font loader, the picture decoder, the text reader and the file test
 // all open through the same layer, so each failure gives one DOS status.
 TEST(DosFiles, OneFailureGivesOneStatusToEveryReader) {

@@ -19,6 +19,8 @@
 
 namespace playtest {
 
+using board::Heading;
+
 // A tone as the step asked for it, and the clock tick it started in,
 // counted from the tick the step began in.
 struct Tone {
@@ -89,7 +91,7 @@ protected:
         for (int c = 1; c <= board::Columns; ++c)
             for (int r = 1; r <= board::Rows; ++r) board::board[c][r] = code;
     }
-    static void putBoat(int col, int row, int heading) {
+    static void putBoat(int col, int row, Heading heading) {
         state::level.boatCol = col;
         state::level.boatRow = row;
         state::level.boatDir = heading;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <stdexcept>
 
 #include "board/board.h"
 #include "play/boat.h"
 #include "play/play_fixture.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
+#include "support/heading_names.h"
 
 using namespace playtest;
 using state::game;
@@ -27,17 +29,36 @@ protected:
     }
 };
 
-// What a cell does with a boat entering it: for each heading, the codes that
-// take it and the heading it leaves in; every other code does not take it.
-const std::map<int, int> takes[5] = {
-    {},
-    {{2, 4}, {4, 2}, {5, 1}, {7, 1}, {8, 1}, {13, 1}, {14, 1}, {15, 1}, {18, 1}},
-    {{1, 1}, {2, 3}, {6, 2}, {7, 2}, {9, 2}, {13, 2}, {14, 2}, {15, 2}, {18, 2}},
-    {{1, 4}, {3, 2}, {5, 3}, {7, 3}, {8, 3}, {13, 3}, {14, 3}, {15, 3}, {18, 3}},
-    {{3, 1}, {4, 3}, {6, 4}, {7, 4}, {9, 4}, {13, 4}, {14, 4}, {15, 4}, {18, 4}},
+constexpr Heading Up = Heading::Up, Right = Heading::Right, Down = Heading::Down,
+                  Left = Heading::Left;
+
+// For each heading: the codes that take a boat entering a cell and the
+// heading it leaves in (every other code does not take it), the cell ahead
+// of (5, 4), and the boat's edge cell with the cell on the far side.
+struct Way {
+    Heading heading;
+    std::map<int, Heading> takes;
+    int aheadCol, aheadRow;
+    int fromCol, fromRow, toCol, toRow;
 };
-// The cell ahead of (5, 4) in each heading.
-const int aheadCol[5] = {0, 5, 6, 5, 4}, aheadRow[5] = {0, 3, 4, 5, 4};
+const Way ways[] = {
+    {Up, {{2, Left}, {4, Right}, {5, Up}, {7, Up}, {8, Up}, {13, Up}, {14, Up}, {15, Up}, {18, Up}},
+     5, 3, 5, 1, 5, 8},
+    {Right, {{1, Up}, {2, Down}, {6, Right}, {7, Right}, {9, Right}, {13, Right}, {14, Right},
+             {15, Right}, {18, Right}},
+     6, 4, 9, 4, 1, 4},
+    {Down, {{1, Left}, {3, Right}, {5, Down}, {7, Down}, {8, Down}, {13, Down}, {14, Down},
+            {15, Down}, {18, Down}},
+     5, 5, 5, 8, 5, 1},
+    {Left, {{3, Up}, {4, Down}, {6, Left}, {7, Left}, {9, Left}, {13, Left}, {14, Left},
+            {15, Left}, {18, Left}},
+     4, 4, 1, 4, 9, 4},
+};
+const Way& way(Heading h) {
+    for (const Way& w : ways)
+        if (w.heading == h) return w;
+    throw std::out_of_range("no such heading");
+}
 
 // The sinking as it sounds from tick `at`: the tile flash when the boat had
 // moved, the spin through the four headings, the sinking frames and a
@@ -58,13 +79,13 @@ std::vector<Tone> sinkTones(int64_t at, bool flash) {
 TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
     fill(board::StraightHorizontal);
     board::board[3][4] = board::Crossing;
-    putBoat(2, 4, 2);
+    putBoat(2, 4, Heading::Right);
     play::moveBoat();
     play::moveBoat();
 
     EXPECT_EQ(state::level.boatCol, 4);
     EXPECT_EQ(state::level.boatRow, 4);
-    EXPECT_EQ(state::level.boatDir, 2);
+    EXPECT_EQ(state::level.boatDir, Right);
     EXPECT_EQ(cellShows(4, 4, sprites.boatRight), "");
     EXPECT_EQ(board::board[4][4], board::StraightHorizontal) << "the tile under the boat stays";
     // Both cells it left, the crossing too, are open water now.
@@ -81,26 +102,27 @@ TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
 }
 
 TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
-    for (int h = 1; h <= 4; ++h)
+    for (const Way& w : ways)
         for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 14, 15, 16, 17, 18, 100}) {
             reset();
-            SCOPED_TRACE("heading " + std::to_string(h) + ", code " + std::to_string(code));
-            board::board[5][4] = h;   // the heading the countdown left in the cell
-            board::board[aheadCol[h]][aheadRow[h]] = code;
-            putBoat(5, 4, h);
+            SCOPED_TRACE(headingName(w.heading) + ", code " + std::to_string(code));
+            // The heading the countdown left in the cell.
+            board::board[5][4] = board::headingNumber(w.heading);
+            board::board[w.aheadCol][w.aheadRow] = code;
+            putBoat(5, 4, w.heading);
             game.score = 200;
             play::moveBoat();
 
             EXPECT_EQ(board::board[5][4], board::Empty);
-            const auto it = takes[h].find(code);
-            if (it != takes[h].end()) {
+            const auto it = w.takes.find(code);
+            if (it != w.takes.end()) {
                 EXPECT_EQ(game.levelOver, 0);
-                EXPECT_EQ(state::level.boatCol, aheadCol[h]);
-                EXPECT_EQ(state::level.boatRow, aheadRow[h]);
+                EXPECT_EQ(state::level.boatCol, w.aheadCol);
+                EXPECT_EQ(state::level.boatRow, w.aheadRow);
                 EXPECT_EQ(state::level.boatDir, it->second);
                 EXPECT_EQ(cellShows(state::level.boatCol, state::level.boatRow, board::boatSprite(it->second)), "");
                 EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
-                EXPECT_EQ(board::board[aheadCol[h]][aheadRow[h]], code);
+                EXPECT_EQ(board::board[w.aheadCol][w.aheadRow], code);
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
                 EXPECT_EQ(state::level.meterCount, 1);
             } else {
@@ -115,16 +137,13 @@ TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
 }
 
 TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
-    // The boat's edge cell for each heading and the cell on the far side.
-    const int fromCol[5] = {0, 5, 9, 5, 1}, fromRow[5] = {0, 1, 4, 8, 4};
-    const int toCol[5] = {0, 5, 1, 5, 9}, toRow[5] = {0, 8, 4, 1, 4};
-    for (int h = 1; h <= 4; ++h)
+    for (const Way& w : ways)
         for (int code : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 18}) {
             reset();
-            SCOPED_TRACE("heading " + std::to_string(h) + ", code " + std::to_string(code));
-            board::board[fromCol[h]][fromRow[h]] = board::Crossing;
-            board::board[toCol[h]][toRow[h]] = code;
-            putBoat(fromCol[h], fromRow[h], h);
+            SCOPED_TRACE(headingName(w.heading) + ", code " + std::to_string(code));
+            board::board[w.fromCol][w.fromRow] = board::Crossing;
+            board::board[w.toCol][w.toRow] = code;
+            putBoat(w.fromCol, w.fromRow, w.heading);
             state::level.movedSinceStart = 1;
             state::level.doublePoints = 1;
             game.score = 200;
@@ -133,15 +152,15 @@ TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
 
             EXPECT_EQ(state::level.whirlBlinkCount, -300);
             EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
-            const auto it = takes[h].find(code);
-            if (it != takes[h].end()) {
+            const auto it = w.takes.find(code);
+            if (it != w.takes.end()) {
                 EXPECT_EQ(game.levelOver, 0);
-                EXPECT_EQ(state::level.boatCol, toCol[h]);
-                EXPECT_EQ(state::level.boatRow, toRow[h]);
+                EXPECT_EQ(state::level.boatCol, w.toCol);
+                EXPECT_EQ(state::level.boatRow, w.toRow);
                 EXPECT_EQ(state::level.boatDir, it->second);
-                EXPECT_EQ(cellShows(toCol[h], toRow[h], board::boatSprite(it->second)), "");
-                EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Empty);
-                EXPECT_EQ(cellShows(fromCol[h], fromRow[h], sprites.tileWater), "");
+                EXPECT_EQ(cellShows(w.toCol, w.toRow, board::boatSprite(it->second)), "");
+                EXPECT_EQ(board::board[w.fromCol][w.fromRow], board::Empty);
+                EXPECT_EQ(cellShows(w.fromCol, w.fromRow, sprites.tileWater), "");
                 EXPECT_EQ(state::level.doublePoints, 0) << "a step across an edge ends double points";
                 EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
@@ -150,11 +169,11 @@ TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
                 // Stopped in place: nothing drawn before the sinking, which
                 // shows no tile flash even though the boat had moved.
                 EXPECT_EQ(game.levelOver, 1);
-                EXPECT_EQ(state::level.boatCol, fromCol[h]);
-                EXPECT_EQ(state::level.boatRow, fromRow[h]);
+                EXPECT_EQ(state::level.boatCol, w.fromCol);
+                EXPECT_EQ(state::level.boatRow, w.fromRow);
                 EXPECT_EQ(state::level.movedSinceStart, 0);
-                EXPECT_EQ(board::board[fromCol[h]][fromRow[h]], board::Crossing);
-                EXPECT_EQ(board::board[toCol[h]][toRow[h]], code);
+                EXPECT_EQ(board::board[w.fromCol][w.fromRow], board::Crossing);
+                EXPECT_EQ(board::board[w.toCol][w.toRow], code);
                 EXPECT_EQ(game.score, 200);
                 EXPECT_EQ(ticksSinceMark(), 2 + 60);
             }
@@ -167,7 +186,7 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
         SCOPED_TRACE("movedSinceStart " + std::to_string(movedBefore));
         board::board[5][4] = board::StraightHorizontal;
         board::board[6][4] = board::StraightVertical;
-        putBoat(5, 4, 2);
+        putBoat(5, 4, Heading::Right);
         state::level.movedSinceStart = movedBefore;
         game.score = 40;
         platform::drawBox(130, 24, 206, 74, 3, true);
@@ -185,7 +204,7 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
 }
 
 TEST_F(Boat, SinkingInDoublePointsWipesTheMessageButKeepsTheMode) {
-    putBoat(5, 4, 1);
+    putBoat(5, 4, Heading::Up);
     state::level.doublePoints = 1;
     platform::drawBox(350, 2, 400, 40, 3, true);
     play::moveBoat();
@@ -200,7 +219,7 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
     board::board[5][4] = board::Whirlpool;
     state::level.whirlCol = 5;
     state::level.whirlRow = 4;
-    putBoat(4, 4, 2);
+    putBoat(4, 4, Heading::Right);
     state::level.boatMoving = 1;
     state::level.doublePoints = 1;
     state::level.movedSinceStart = 1;
@@ -211,8 +230,9 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
     EXPECT_NE(row, 4);
     EXPECT_EQ(state::level.boatCol, col);
     EXPECT_EQ(state::level.boatRow, row);
-    EXPECT_EQ(state::level.boatDir, 2);
-    EXPECT_EQ(board::board[col][row], 2) << "the cell holds the heading for the countdown";
+    EXPECT_EQ(state::level.boatDir, Right);
+    EXPECT_EQ(board::board[col][row], board::headingNumber(Right))
+        << "the cell holds the heading for the countdown";
     EXPECT_EQ(cellShows(col, row, sprites.boatRight), "");
     for (int c : {4, 5}) {
         EXPECT_EQ(board::board[c][4], board::Empty) << c;
@@ -253,7 +273,7 @@ TEST_F(Boat, WhirlpoolAcrossAnEdgeSinksTheBoatOnIt) {
     board::board[5][8] = board::Whirlpool;
     state::level.whirlCol = 5;
     state::level.whirlRow = 8;
-    putBoat(5, 1, 1);
+    putBoat(5, 1, Heading::Up);
     state::level.movedSinceStart = 1;
     play::moveBoat();
 
@@ -271,7 +291,7 @@ TEST_F(Boat, DoublePointsLastThroughStepsWithinTheBoard) {
     fill(board::StraightHorizontal);
     board::board[6][4] = board::BigBonus;
     board::board[7][4] = board::RenewingBonus;
-    putBoat(5, 4, 2);
+    putBoat(5, 4, Heading::Right);
     state::level.doublePoints = 1;
     game.penaltyAnimating = 1;
     play::moveBoat();
@@ -285,21 +305,21 @@ TEST_F(Boat, DoublePointsLastThroughStepsWithinTheBoard) {
 }
 
 TEST_F(Boat, DoubledTileBonusAcrossAnEdgeExceptAcrossTheTop) {
-    const int fromCol[5] = {0, 5, 9, 5, 1}, fromRow[5] = {0, 1, 4, 8, 4};
-    const int toCol[5] = {0, 5, 1, 5, 9}, toRow[5] = {0, 8, 4, 1, 4};
     struct Case {
-        int code, heading;
+        int code;
+        Heading heading;
         double bonus;
     } cases[] = {
-        {board::BigBonus, 1, 50},       {board::BigBonus, 2, 100},
-        {board::BigBonus, 3, 100},      {board::BigBonus, 4, 100},
-        {board::RenewingBonus, 1, 15},  {board::RenewingBonus, 3, 30},
+        {board::BigBonus, Up, 50},       {board::BigBonus, Right, 100},
+        {board::BigBonus, Down, 100},    {board::BigBonus, Left, 100},
+        {board::RenewingBonus, Up, 15},  {board::RenewingBonus, Down, 30},
     };
     for (const Case& c : cases) {
         reset();
-        SCOPED_TRACE("code " + std::to_string(c.code) + ", heading " + std::to_string(c.heading));
-        board::board[toCol[c.heading]][toRow[c.heading]] = c.code;
-        putBoat(fromCol[c.heading], fromRow[c.heading], c.heading);
+        SCOPED_TRACE("code " + std::to_string(c.code) + ", " + headingName(c.heading));
+        const Way& w = way(c.heading);
+        board::board[w.toCol][w.toRow] = c.code;
+        putBoat(w.fromCol, w.fromRow, c.heading);
         state::level.doublePoints = 1;
         game.penaltyAnimating = 1;
         play::moveBoat();
@@ -319,7 +339,7 @@ TEST_F(Boat, TwentyStepsFillTheMeterAndLaterOnesDrawNothing) {
     board::board[9][2] = board::BendLeftTop;
     board::board[1][2] = board::BendBottomRight;
     board::board[1][3] = board::BendTopRight;
-    putBoat(1, 1, 2);
+    putBoat(1, 1, Heading::Right);
     for (int step = 1; step <= 20; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         mark();
@@ -364,7 +384,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     state::level.whirlRow = 6;
 
     // A stopped crossing leaves the refill pending.
-    putBoat(9, 4, 2);
+    putBoat(9, 4, Heading::Right);
     board::board[1][4] = board::StraightVertical;
     state::level.meterFull = 1;
     state::level.meterCount = 23;
@@ -376,7 +396,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     reset();
     board::board = before;
     board::board[1][4] = board::BigBonus;
-    putBoat(9, 4, 2);
+    putBoat(9, 4, Heading::Right);
     state::level.whirlCol = 5;
     state::level.whirlRow = 6;
     state::level.meterFull = 1;
@@ -437,7 +457,7 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     state::level.renewCount = 3;
     state::level.renewCol = {0, 4, 6, 7};
     state::level.renewRow = {0, 4, 4, 7};
-    putBoat(3, 4, 2);
+    putBoat(3, 4, Heading::Right);
 
     play::moveBoat();   // onto the first
     EXPECT_EQ(game.bonusPoints, 15);
@@ -461,7 +481,7 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     state::level.renewCount = 2;
     state::level.renewCol = {0, 4, 5};
     state::level.renewRow = {0, 4, 4};
-    putBoat(3, 4, 2);
+    putBoat(3, 4, Heading::Right);
     play::moveBoat();
     play::moveBoat();
     EXPECT_EQ(game.renewState, 2);
@@ -482,7 +502,7 @@ TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
 
     reset();
     board::board[6][4] = board::Penalty;
-    putBoat(5, 4, 2);
+    putBoat(5, 4, Heading::Right);
     game.score = 50;
     game.penaltyAnimating = 1;
     play::moveBoat();
@@ -494,7 +514,7 @@ TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
 
     reset();
     board::board[5][8] = board::Penalty;
-    putBoat(5, 1, 1);
+    putBoat(5, 1, Heading::Up);
     game.score = 150;
     game.penaltyAnimating = 1;
     play::moveBoat();
@@ -504,7 +524,7 @@ TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
 
 TEST_F(Boat, EndSquareEndsTheLevelAtTheNextPass) {
     board::board[5][3] = board::EndSquare;
-    putBoat(5, 4, 1);
+    putBoat(5, 4, Heading::Up);
     game.endSquareState = 1;
     play::moveBoat();
     EXPECT_EQ(game.endSquareState, 2);
@@ -521,7 +541,7 @@ TEST_F(Boat, BonusStraightsScoreFifteenWithinAndAcross) {
     expected.push_back({200, 0.5});
 
     board::board[5][3] = board::BonusVertical;
-    putBoat(5, 4, 1);
+    putBoat(5, 4, Heading::Up);
     play::moveBoat();
     EXPECT_EQ(game.bonusPoints, 15);
     EXPECT_EQ(board::board[5][3], board::BonusVertical) << "it is not used up";
@@ -529,7 +549,7 @@ TEST_F(Boat, BonusStraightsScoreFifteenWithinAndAcross) {
 
     reset();
     board::board[1][6] = board::BonusHorizontal;
-    putBoat(9, 6, 2);
+    putBoat(9, 6, Heading::Right);
     state::level.doublePoints = 1;
     play::moveBoat();
     EXPECT_EQ(game.bonusPoints, 15);
@@ -545,12 +565,12 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
         {"sinking with the flash",
          [] {
              board::board[5][4] = board::StraightVertical;
-             putBoat(5, 4, 1);
+             putBoat(5, 4, Heading::Up);
              state::level.movedSinceStart = 1;
          },
          80},
         {"stopped at an edge",
-         [] { putBoat(5, 1, 1); },
+         [] { putBoat(5, 1, Heading::Up); },
          2 + 60},
         {"whirlpool",
          [] {
@@ -558,7 +578,7 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
              board::board[5][3] = board::Whirlpool;
              state::level.whirlCol = 5;
              state::level.whirlRow = 3;
-             putBoat(5, 4, 1);
+             putBoat(5, 4, Heading::Up);
          },
          46},
         {"refill",
@@ -566,7 +586,7 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
              fill(board::BendLeftTop);
              board::board[3][3] = board::Empty;
              board::board[5][8] = board::BonusVertical;
-             putBoat(5, 1, 1);
+             putBoat(5, 1, Heading::Up);
              state::level.meterFull = 1;
              state::level.meterCount = 19;
          },
@@ -574,7 +594,7 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
         {"full meter and special tiles",
          [] {
              board::board[5][3] = board::BigBonus;
-             putBoat(5, 4, 1);
+             putBoat(5, 4, Heading::Up);
              state::level.meterCount = 19;
          },
          0},
@@ -592,7 +612,7 @@ TEST_F(Boat, SoundOffKeepsTheWaitsAndPlaysNothing) {
 
 TEST_F(Boat, HeadingsAndCodesOutsideTheTablesSinkWithoutReadingOutsideTheBoard) {
     struct Case {
-        int col, row, heading, under;
+        int col, row, heading, under;   // heading: the number the field holds
     } cases[] = {
         {5, 4, 0, 6},   {5, 4, 5, 6},   {1, 1, -1, 6},  {9, 8, 7, 6},
         // Codes without a tile picture under a boat that had moved.
@@ -606,7 +626,7 @@ TEST_F(Boat, HeadingsAndCodesOutsideTheTablesSinkWithoutReadingOutsideTheBoard) 
         SCOPED_TRACE("cell " + std::to_string(c.col) + "," + std::to_string(c.row) + " heading " +
                      std::to_string(c.heading) + " on " + std::to_string(c.under));
         board::board[c.col][c.row] = c.under;
-        putBoat(c.col, c.row, c.heading);
+        putBoat(c.col, c.row, static_cast<Heading>(c.heading));
         state::level.movedSinceStart = 1;
         play::moveBoat();
         EXPECT_EQ(game.levelOver, 1);

@@ -68,7 +68,7 @@ TEST_F(Hazards, WhirlpoolMovesToTheDrawnCellOffItsRowAndColumn) {
         for (int c = 2; c <= 8; c += 2) board::board[c][3] = board::Crossing;
         board::board[6][6] = board::BigBonus;
         putWhirlpool(4, 5);
-        putBoat(4, 5, 3);
+        putBoat(4, 5, Heading::Down);
         board::board[4][5] = board::Empty;   // swallowed
         state::level.movedSinceStart = 1;
         platform::drawBox(350, 2, 400, 40, 3, true);
@@ -113,7 +113,7 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     // One admissible cell, which the draws never reach while the clock
     // stands still.
     putWhirlpool(4, 5);
-    putBoat(4, 5, 2);
+    putBoat(4, 5, Heading::Right);
     const auto missed = cellTheDrawsMiss(
         [] {
             const int r = 2 + board::drawFrom(6, true);
@@ -148,7 +148,7 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     // the countdown starts.
     rocksBut(lines, board::StraightHorizontal);
     board::board[4][5] = board::Whirlpool;
-    putBoat(3, 5, 2);
+    putBoat(3, 5, Heading::Right);
     play::moveBoat();
     EXPECT_EQ(state::level.boatCol, 4);
     EXPECT_EQ(state::level.boatRow, 5);
@@ -165,7 +165,7 @@ TEST_F(Hazards, SwallowSpinsTheBoatAwayAndEndsDoublePoints) {
         state::run.soundOff = soundOff;
         fill(board::BendLeftTop);
         putWhirlpool(4, 5);
-        putBoat(4, 5, 2);
+        putBoat(4, 5, Heading::Right);
         state::level.doublePoints = 1;
         platform::drawBox(350, 2, 500, 40, 3, true);
         game.renewState = 2;
@@ -200,12 +200,12 @@ TEST_F(Hazards, WhirlpoolPictureComesBackWhenTheBoatHasLeftIt) {
     platform::drawBox(0, 0, 639, 349, 2, true);
 
     // Nothing while the boat is on it or nothing is to be drawn.
-    putBoat(6, 3, 1);
+    putBoat(6, 3, Heading::Up);
     state::level.whirlRedraw = 1;
     const uint32_t state = board::randomState;
     play::redrawWhirlpool();
     EXPECT_EQ(state::level.whirlRedraw, 1);
-    putBoat(6, 2, 1);
+    putBoat(6, 2, Heading::Up);
     state::level.whirlRedraw = 0;
     play::redrawWhirlpool();
     EXPECT_EQ(board::randomState, state);
@@ -263,7 +263,7 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
         open.push_back({6, 6});
         for (auto [c, r] : open) board::board[c][r] = board::Empty;
         putWhirlpool(6, 6);
-        putBoat(3, 4, 2);
+        putBoat(3, 4, Heading::Right);
         state::level.doublePoints = 1;
         state::level.meterFull = 1;
         state::level.meterCount = 25;
@@ -301,7 +301,7 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
 TEST_F(Hazards, RefillFindsTheOnlyCellForItsRockWhenTheDrawsMissIt) {
     fill(board::StraightVertical);
     putWhirlpool(6, 6);
-    putBoat(1, 4, 2);
+    putBoat(1, 4, Heading::Right);
     const auto missed = cellTheDrawsMiss(
         [] {
             const int c = 1 + board::drawFrom(9, true);
@@ -319,7 +319,7 @@ TEST_F(Hazards, RefillWithNowhereForTheRockStillFillsTheSea) {
     for (int c = 1; c <= 9; ++c) board::board[c][4] = board::Empty;
     board::board[6][6] = board::Empty;
     putWhirlpool(6, 6);
-    putBoat(1, 4, 2);
+    putBoat(1, 4, Heading::Right);
     state::run.soundOff = 1;
     play::refillSea();
     for (int c = 1; c <= 9; ++c)

@@ -166,7 +166,7 @@ TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
     EXPECT_LE(level.boatCol, 8);
     EXPECT_GE(level.boatRow, 2);
     EXPECT_LE(level.boatRow, 7);
-    EXPECT_EQ(board::board[level.boatCol][level.boatRow], level.boatDir);
+    EXPECT_EQ(board::board[level.boatCol][level.boatRow], board::headingNumber(level.boatDir));
     EXPECT_EQ(board::board[level.whirlCol][level.whirlRow], board::Whirlpool);
     EXPECT_NE(level.whirlCol, level.boatCol);
     EXPECT_NE(level.whirlRow, level.boatRow);
