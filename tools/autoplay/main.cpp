@@ -7,6 +7,7 @@
 // clicks tiles ahead of it.  It runs in the current folder, which holds the
 // data files.  It prints a line per level and exits 0 when every game
 // reached the completion screen after level 30, 1 when one ended before.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,7 @@ struct Options {
     double limit = 20000;
     bool trace = false;   // a line per look on standard error
     std::string log;      // a file for the lines sent
+    std::string clock;    // the time of day at start, which seeds the game
 };
 
 class Player {
@@ -77,7 +79,7 @@ private:
     Screen lastScreen = Screen::Other;
     // The level.
     double levelStart = 0;
-    int steps = 0, bonus = 0, penalties = 0, refills = 0;
+    int steps = 0, bonus = 0, penalties = 0, refills = 0, meterSteps = 0;
     bool endRequired = false, mayTurnBoat = false, hasSailed = false;
     int lastCol = 0, lastRow = 0, expectCol = 0, expectRow = 0, expectCode = -1;
     bool lastMeterFull = false;
@@ -106,7 +108,7 @@ void Player::startLevel(bool bonus_) {
     bonusRound = bonus_;
     if (!bonusRound) ++level;
     inLevel = true;
-    steps = bonus = penalties = refills = 0;
+    steps = bonus = penalties = refills = meterSteps = 0;
     endRequired = false;
     mayTurnBoat = true;
     hasSailed = false;
@@ -164,6 +166,7 @@ bool Player::play(double t, const View& view) {
     const int col = view.boatCol, row = view.boatRow, heading = view.boatDir;
     if (view.boats == 1 && lastCol != 0 && (col != lastCol || row != lastRow)) {
         ++steps;
+        ++meterSteps;
         if (col == expectCol && row == expectRow) {
             if (expectCode == BonusV || expectCode == BonusH || expectCode == Renewing) bonus += 15;
             if (expectCode == BigBonus) bonus += 50;
@@ -175,6 +178,7 @@ bool Player::play(double t, const View& view) {
         if (lastMeterFull && !view.meterFull) {
             ++refills;
             bonus += 25;
+            meterSteps = 0;
         }
     }
     if (view.boats == 1) {
@@ -218,6 +222,7 @@ bool Player::play(double t, const View& view) {
     Goal goal;
     goal.endSquareWanted = endRequired && earned() + 58 >= target() + Margin;
     goal.refillPending = view.meterFull;
+    goal.stepsToRefill = std::max(1, 20 - meterSteps);
     const Plan plan = planPath(board, col, row, heading, goal);
     if (plan.nextCode < 0) {
         expectCode = -1;
@@ -249,6 +254,7 @@ int Player::run() {
     // time of day's second half a second into each virtual second, and
     // after the tones of a step; a second look checks the clicks made.
     double t = 0.9;
+    if (!options.clock.empty()) link.send("clock " + options.clock);
     View view;
     while (look(t, view)) {
         const Screen screen = view.screen;
@@ -332,6 +338,8 @@ int main(int argc, char** argv) {
             options.initials = value;
         else if (option == "--limit")
             options.limit = std::atof(value.c_str());
+        else if (option == "--clock")
+            options.clock = value;
         else if (option == "--log")
             options.log = value;
         else if (option == "--trace")

@@ -61,7 +61,7 @@ struct Search {
         if (out == 0) return 0;
         double v = 1 + bonusSteps(code);
         if (crossed && (goal.refillPending || steps >= goal.stepsToRefill))
-            return v + 12;   // a fresh sea: open water gets new tiles
+            return v + 30;   // a fresh sea: open water gets new tiles
         passed[c][r] = true;
         v += best(c, r, out, steps + 1, depth + 1);
         passed[c][r] = false;
