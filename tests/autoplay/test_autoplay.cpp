@@ -56,10 +56,10 @@ TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
         double seconds = 0;
         const char* text = line.c_str();
         const bool bonusRound = line.find(" bonus round:") != std::string::npos;
-        const int read = bonusRound ? std::sscanf(text, "level %d bonus round: score %d bonus %d steps %d seconds %lf",
-                                                  &level, &score, &bonus, &steps, &seconds)
-                                    : std::sscanf(text, "level %d: score %d bonus %d steps %d seconds %lf",
-                                                  &level, &score, &bonus, &steps, &seconds);
+        const char* format = bonusRound
+                                 ? "level %d bonus round: score %d bonus %d steps %d seconds %lf"
+                                 : "level %d: score %d bonus %d steps %d seconds %lf";
+        const int read = std::sscanf(text, format, &level, &score, &bonus, &steps, &seconds);
         if (line.rfind("level ", 0) != 0) continue;
         ASSERT_EQ(read, 5) << line;
         EXPECT_TRUE(level == lastLevel || level == lastLevel + 1) << line;

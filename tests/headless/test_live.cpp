@@ -47,7 +47,8 @@ TEST_F(Live, GivesTheSameDumpsAndTonesAsAFileAndAnswersEachDump) {
     }
     std::ofstream(fileRun + "/s.txt") << game;
     std::ofstream(liveRun + "/s.txt") << game;
-    const auto fromFile = testsupport::runRunner(fileRun, "--script s.txt --tones t.txt --limit 60");
+    const auto fromFile =
+        testsupport::runRunner(fileRun, "--script s.txt --tones t.txt --limit 60");
     const auto fromInput =
         testsupport::runRunner(liveRun, "--script - --tones t.txt --limit 60 <s.txt");
     ASSERT_EQ(fromFile.exitCode, 3) << fromFile.errors;

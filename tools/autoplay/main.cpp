@@ -57,7 +57,8 @@ private:
     }
     void clickCell(double& t, int col, int row, int times) {
         for (int k = 0; k < times; ++k, t += ClickGap)
-            at(t, "click " + std::to_string(cellX(col) + 20) + " " + std::to_string(cellY(row) + 15));
+            at(t, "click " + std::to_string(cellX(col) + 20) + " " +
+                      std::to_string(cellY(row) + 15));
     }
     void startLevel(bool bonus);
     void endLevel(double now);
@@ -260,7 +261,8 @@ int Player::run() {
         const Screen screen = view.screen;
         bool clicked = false;
         if (options.trace)
-            std::fprintf(stderr, "%.2f screen %d boats %d at %d,%d heading %d sailing %d earned %d\n",
+            std::fprintf(stderr,
+                         "%.2f screen %d boats %d at %d,%d heading %d sailing %d earned %d\n",
                          t, int(screen), view.boats, view.boatCol, view.boatRow, view.boatDir,
                          int(view.sailing), earned());
         const bool again = screen == lastScreen;

@@ -76,7 +76,8 @@ int cellY(int row) { return 25 + 31 * (row - 1); }
 
 bool SpriteSet::load(const std::string& path, std::string& error) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (data.size() < 128 || data[0] != 10) {
         error = path + " is not a picture";
         return false;
@@ -95,7 +96,8 @@ bool SpriteSet::load(const std::string& path, std::string& error) {
         if (byteInLine < Width / 8)
             for (int bit = 0; bit < 8; ++bit)
                 if (value & (0x80 >> bit))
-                    picture.pixels[size_t(row) * Width + byteInLine * 8 + bit] |= uint8_t(1 << plane);
+                    picture.pixels[size_t(row) * Width + byteInLine * 8 + bit] |=
+                        uint8_t(1 << plane);
         if (++byteInLine == lineBytes) {
             byteInLine = 0;
             if (++plane == 4) {
