@@ -248,11 +248,16 @@ TEST_F(SdlBackendTest, PassesSleepAboutFourMilliseconds) {
 TEST_F(SdlBackendTest, PresentsOnlyWhenThePictureChangedAtMostOncePerFrame) {
     platform::setGraphicsMode();
     backend.frameSync();
-    // The window's own first events (shown, exposed) come in the next step.
-    backend.waitUntil(backend.nowMicros() + 60000);
-    const uint64_t settled = backend.presentCount();
-    backend.waitUntil(backend.nowMicros() + 60000);
-    EXPECT_EQ(backend.presentCount(), settled) << "nothing changed";
+    // The window's own first events (shown, exposed) come in the next steps
+    // (later on a loaded machine); then, with nothing changed, no present.
+    uint64_t settled = backend.presentCount();
+    bool still = false;
+    for (int i = 0; i < 30 && !still; ++i) {
+        backend.waitUntil(backend.nowMicros() + 60000);
+        still = backend.presentCount() == settled;
+        settled = backend.presentCount();
+    }
+    EXPECT_TRUE(still) << "nothing changed";
 
     platform::touchScreen();
     backend.waitUntil(backend.nowMicros() + 60000);

@@ -5,6 +5,12 @@
 // "ended T" (virtual seconds) and exits with the program's status when it
 // ends, or "limit T" and exits 3 when virtual time passes the limit (default
 // 7200 s).  A bad command line or script exits 2 with a message on stderr.
+//
+// `--script -` reads the script from standard input as the run goes: time
+// moves up to the next line's time only once that line has arrived, and
+// every shot or dump is answered with "at T dumped FILE" on standard output
+// before the next line is read, so that a program can watch the screen and
+// decide its next input.  A bad line then stops the run with status 2.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +80,15 @@ int main(int argc, char** argv) {
     }
 
     platform::headless::Script script;
-    if (!scriptPath.empty()) {
+    platform::headless::StreamFeed live(std::cin, std::cout);
+    if (scriptPath == "-") {
+        std::string error;
+        if (!live.readStart(script, error)) {
+            std::cerr << "kelpar-headless: -: " << error << "\n";
+            return ExitBadUse;
+        }
+        options.feed = &live;
+    } else if (!scriptPath.empty()) {
         std::string text, error, reason;
         if (!readFile(scriptPath, text, reason)) {
             std::cerr << "kelpar-headless: cannot read script " << scriptPath << ": " << reason
@@ -97,8 +111,14 @@ int main(int argc, char** argv) {
     }
 
     shell::settleFilePlaces(false);   // the current folder, else the installed data
-    const platform::headless::RunResult result =
-        platform::headless::runHeadless(script, options, shell::runProgram);
+    platform::headless::RunResult result;
+    try {
+        result = platform::headless::runHeadless(script, options, shell::runProgram);
+    } catch (const platform::headless::ScriptError& bad) {
+        std::cout.flush();
+        std::cerr << "kelpar-headless: -: " << bad.message << "\n";
+        return ExitBadUse;
+    }
 
     if (tones.is_open()) {
         platform::headless::writeToneLog(result.tones, tones);

@@ -14,16 +14,20 @@
 
 namespace platform::headless {
 
-HeadlessBackend::HeadlessBackend(Script s, int64_t limitMicros)
-    : script(std::move(s)), limit(limitMicros) {}
+HeadlessBackend::HeadlessBackend(Script s, int64_t limitMicros, ScriptFeed* f)
+    : script(std::move(s)), limit(limitMicros), feed(f) {}
 
 // Moves virtual time on to `untilMicros`, applying every event whose time
-// comes on the way at that time.
+// comes on the way at that time.  A live script's next line is waited for
+// before time moves at all: it may be due at once.
 void HeadlessBackend::advanceTo(int64_t untilMicros) {
     const std::vector<ScriptEvent>& events = script.events;
-    while (nextEvent < events.size() && events[nextEvent].atMicros <= untilMicros &&
-           events[nextEvent].atMicros <= limit) {
-        const ScriptEvent& event = events[nextEvent++];
+    for (;;) {
+        if (nextEvent >= events.size() && feed && !feed->readMore(script)) feed = nullptr;
+        if (nextEvent >= events.size() || events[nextEvent].atMicros > untilMicros ||
+            events[nextEvent].atMicros > limit)
+            break;
+        const ScriptEvent event = events[nextEvent++];
         now = std::max(now, event.atMicros);
         apply(event);
     }
@@ -48,13 +52,13 @@ void HeadlessBackend::apply(const ScriptEvent& event) {
         mouseButtonDown(event.button);
         break;
     case EventKind::Shot:
-        if (!writeShot(event.file, error))
-            std::cerr << "script line " << event.line << ": " << error << "\n";
+    case EventKind::Dump: {
+        const bool ok = event.kind == EventKind::Shot ? writeShot(event.file, error)
+                                                      : writeDump(event.file, error);
+        if (!ok) std::cerr << "script line " << event.line << ": " << error << "\n";
+        if (feed) feed->written(event, ok);
         break;
-    case EventKind::Dump:
-        if (!writeDump(event.file, error))
-            std::cerr << "script line " << event.line << ": " << error << "\n";
-        break;
+    }
     case EventKind::Close:
         throw QuitRequested{};
     }
@@ -72,7 +76,7 @@ void HeadlessBackend::queueTone(int frequency, int64_t startMicros, int64_t /*du
 RunResult runHeadless(const Script& script, const RunOptions& options,
                       const std::function<int()>& program) {
     const double limitSeconds = std::clamp(options.limitSeconds, 0.0, 1e9);
-    HeadlessBackend machine(script, std::llround(limitSeconds * 1e6));
+    HeadlessBackend machine(script, std::llround(limitSeconds * 1e6), options.feed);
     Backend* previous = &backend();
     setBackend(&machine);
     resetMachine();

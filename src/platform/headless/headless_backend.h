@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/headless/live_script.h"
 #include "platform/headless/script.h"
 
 namespace platform::headless {
@@ -30,7 +31,9 @@ struct ToneRecord {
 
 class HeadlessBackend : public Backend {
 public:
-    HeadlessBackend(Script script, int64_t limitMicros);
+    // With a `feed`, further lines are read from it whenever the events
+    // known so far have all been applied.
+    HeadlessBackend(Script script, int64_t limitMicros, ScriptFeed* feed = nullptr);
 
     int64_t nowMicros() override { return now; }
     void waitUntil(int64_t untilMicros) override;
@@ -51,11 +54,13 @@ private:
     int64_t limit;
     int64_t now = 0;
     size_t nextEvent = 0;
+    ScriptFeed* feed;   // null once its input has ended
     std::vector<ToneRecord> toneLog;
 };
 
 struct RunOptions {
     double limitSeconds = 7200;
+    ScriptFeed* feed = nullptr;   // a live script's further lines
 };
 
 struct RunResult {
@@ -67,7 +72,8 @@ struct RunResult {
 
 // Runs `program` (shell::runProgram for the real game) on a fresh machine
 // with the headless backend under `script`.  The program's exit status, a
-// ProgramEnded or a QuitRequested that escapes it all end the run normally.
+// ProgramEnded or a QuitRequested that escapes it all end the run normally;
+// a ScriptError from the feed passes on to the caller.
 RunResult runHeadless(const Script& script, const RunOptions& options,
                       const std::function<int()>& program);
 

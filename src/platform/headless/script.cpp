@@ -247,12 +247,16 @@ bool parseEvent(LineReader& reader, int line, int64_t& lastTime, Script& script,
     return true;
 }
 
-bool parseLine(const std::string& text, int line, int64_t& lastTime, Script& script,
-               std::string& problem) {
+bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settingsClosed,
+               Script& script, std::string& problem) {
     LineReader reader{text};
     if (reader.atEnd()) return true;
     const std::string command = reader.word();
     if (command == "at") return parseEvent(reader, line, lastTime, script, problem);
+    if (settingsClosed && (command == "clock" || command == "date" || command == "nomouse")) {
+        problem = command + " must come before the first 'at' line of a live script";
+        return false;
+    }
     if (command == "clock" || command == "date") {
         const std::string value = reader.word();
         const bool ok = command == "clock" ? parseClock(value, script.clock, problem)
@@ -276,15 +280,18 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, Script& scr
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     error.clear();
-    int64_t lastTime = 0;
-    int line = 0;
-    for (const std::string& lineText : splitLines(text)) {
-        ++line;
-        std::string problem;
-        if (!parseLine(lineText, line, lastTime, script, problem)) {
-            error = "line " + std::to_string(line) + ": " + problem;
-            return false;
-        }
+    ScriptLines lines;
+    for (const std::string& lineText : splitLines(text))
+        if (!lines.add(lineText, script, error)) return false;
+    return true;
+}
+
+bool ScriptLines::add(const std::string& lineText, Script& script, std::string& error) {
+    ++line;
+    std::string problem;
+    if (!parseLine(lineText, line, lastTime, settingsClosed, script, problem)) {
+        error = "line " + std::to_string(line) + ": " + problem;
+        return false;
     }
     return true;
 }

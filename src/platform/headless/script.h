@@ -48,5 +48,24 @@ struct Script {
 // line ("line 7: ...") and leaves `script` unspecified.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 
+// Reads a script one line at a time, as a live driver receives it; a whole
+// file goes through the same steps.  Lines are numbered from 1 in the order
+// they are added.
+class ScriptLines {
+public:
+    // Adds the next line's settings or events to `script`.  On a bad line
+    // returns false with `error` naming the line.
+    bool add(const std::string& lineText, Script& script, std::string& error);
+    // From now on `clock`, `date` and `nomouse` are bad lines: the machine
+    // has started with the settings it had.
+    void closeSettings() { settingsClosed = true; }
+    int lineCount() const { return line; }
+
+private:
+    int line = 0;
+    int64_t lastTime = 0;
+    bool settingsClosed = false;
+};
+
 
 }  // namespace platform::headless

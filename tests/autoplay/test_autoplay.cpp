@@ -1,0 +1,94 @@
+// One whole game played by the autoplayer through the live runner, from
+// start-up (directions of a first run, boat facts) through its levels to
+// the results, the initials and the play-again question.
+//
+// The autoplayer does not yet clear all thirty levels: with the default
+// start time it clears levels 1 to 5 (level 4 with its end square) and its
+// game ends at level 6, so this checks what it reliably reaches.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "scores/score_file.h"
+#include "support/run_headless.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Played {
+    int exitCode = -1;
+    std::string output;
+};
+
+Played autoplay(const std::string& dir) {
+    const std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/autoplay' --runner '"
+                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP 2>stderr.txt";
+    Played played;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return played;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) played.output.append(buffer, n);
+    const int status = pclose(pipe);
+    played.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return played;
+}
+
+TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
+    const std::string dir = testsupport::makeTempDir("autoplay");
+    ASSERT_FALSE(dir.empty());
+    testsupport::copyDataFiles(dir);   // no score file: a first run, with the directions
+
+    const Played played = autoplay(dir);
+    const std::string errors = testsupport::readFile(dir + "/stderr.txt");
+
+    // A line per level, in order, each with its score, bonus, steps and time.
+    int lastLevel = 0, lastScore = 0;
+    std::istringstream lines(played.output);
+    std::string line;
+    while (std::getline(lines, line)) {
+        int level = 0, score = 0, bonus = 0, steps = 0;
+        double seconds = 0;
+        const char* text = line.c_str();
+        const bool bonusRound = line.find(" bonus round:") != std::string::npos;
+        const char* format = bonusRound
+                                 ? "level %d bonus round: score %d bonus %d steps %d seconds %lf"
+                                 : "level %d: score %d bonus %d steps %d seconds %lf";
+        const int read = std::sscanf(text, format, &level, &score, &bonus, &steps, &seconds);
+        if (line.rfind("level ", 0) != 0) continue;
+        ASSERT_EQ(read, 5) << line;
+        EXPECT_TRUE(level == lastLevel || level == lastLevel + 1) << line;
+        EXPECT_GE(score, lastScore) << line;
+        EXPECT_GT(steps, 0) << line;
+        EXPECT_GT(seconds, 10) << line;
+        lastLevel = level;
+        lastScore = score;
+    }
+    EXPECT_GE(lastLevel, 6) << played.output << errors;
+
+    // The game ended before level 30, which the autoplayer reports with its
+    // status; the program itself ended normally on the N answer.
+    EXPECT_EQ(played.exitCode, 1) << played.output << errors;
+    EXPECT_NE(played.output.find("game 1: ended early, score " + std::to_string(lastScore)),
+              std::string::npos)
+        << played.output;
+    EXPECT_NE(played.output.find("runner: ended "), std::string::npos) << played.output;
+    EXPECT_EQ(errors, "");
+
+    // The top-ten row: the initials, the level the game ended at.
+    const fs::path home = fs::current_path();
+    fs::current_path(dir);
+    scores::loadScores();
+    fs::current_path(home);
+    EXPECT_EQ(scores::scoreTable.hiName[1], "AP");
+    EXPECT_EQ(scores::scoreTable.hiLevel[1], " " + std::to_string(lastLevel));
+    EXPECT_GT(std::stoi(scores::scoreTable.hiScore[1]), 1000);
+    fs::remove_all(dir);
+}
+
+}  // namespace
