@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "resources/picture.h"
@@ -429,6 +431,41 @@ TEST_F(PictureTest, SpriteSheetBlocksHaveTheTableSizesAndPutBackExactly) {
     for (int y = 0; y < 31; ++y) {
         EXPECT_EQ(pixel(cx + 40, cy + y), 12) << y;
         EXPECT_EQ(pixel(cx + 39, cy + y), screen[size_t(237 + y) * ScreenWidth + 384]) << y;
+    }
+}
+
+TEST_F(PictureTest, EachBoatSpritesBowPointsToItsHeading) {
+    // The boat of the artwork, seen from above: a yellow light at the bow and
+    // a red cabin roof towards the stern.  From the roof to the light is the
+    // way the boat points, whatever its position in the cell.
+    int result = 99;
+    resources::decodePicture(GameScreen, 0, 0, result);
+    ASSERT_EQ(result, 0);
+    resources::cutSpriteSheet(state::sprites);
+    const struct {
+        int heading, dx, dy;
+    } headings[] = {{1, 0, -1}, {2, 1, 0}, {3, 0, 1}, {4, -1, 0}};
+    for (const auto& h : headings) {
+        SCOPED_TRACE("heading " + std::to_string(h.heading));
+        fillPage(0);
+        const platform::SpriteBlock& boat = board::boatSprite(h.heading);
+        platform::putBlock(0, 0, boat);
+        double light[3] = {0, 0, 0}, roof[3] = {0, 0, 0};   // sums of x, y and the count
+        for (int y = 0; y < boat.words[1]; ++y)
+            for (int x = 0; x < boat.words[0]; ++x) {
+                const int colour = pixel(x, y);
+                double* sum = colour == 14 ? light : colour == 4 || colour == 12 ? roof : nullptr;
+                if (!sum) continue;
+                sum[0] += x;
+                sum[1] += y;
+                sum[2] += 1;
+            }
+        ASSERT_GT(light[2], 0);
+        ASSERT_GT(roof[2], 0);
+        const double ax = light[0] / light[2] - roof[0] / roof[2];
+        const double ay = light[1] / light[2] - roof[1] / roof[2];
+        EXPECT_GT(ax * h.dx + ay * h.dy, 6) << ax << "," << ay;        // ahead
+        EXPECT_LT(std::abs(ax * h.dy - ay * h.dx), 2) << ax << "," << ay;   // on the keel line
     }
 }
 
