@@ -237,10 +237,10 @@ const std::vector<Means> readOnlyMeans = {
 const std::vector<Means> fullDiskMeans = {
     {"full tmpfs", true,
      "mkdir data && cp game/* data/ && mount -t tmpfs -o size=512k tmpfs game && cp data/* game/ "
-     "&& (dd if=/dev/zero of=game/filler bs=4k 2>/dev/null; true) && ! echo x >> game/filler",
-     "cp game/KELPAR.SCR after.SCR; ls -a game > after.ls"},
+     "&& (dd if=/dev/zero of=game/filler bs=4k count=256 2>/dev/null; true) && ! echo x >> game/filler",
+     "head -c 65536 game/KELPAR.SCR > after.SCR; ls -a game > after.ls"},
     {"/dev/full", false, "test -c /dev/full && ln -s /dev/full game/KELPAR.SCR.new",
-     "cp game/KELPAR.SCR after.SCR; ls -a game > after.ls"},
+     "head -c 65536 game/KELPAR.SCR > after.SCR; ls -a game > after.ls"},
 };
 
 class UnwritableFolder : public Faults {
