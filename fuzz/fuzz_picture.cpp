@@ -4,7 +4,8 @@
 // the bottom right corner must stay on the drawing page (page 0): page 1 and
 // the rest of video memory keep the marker they were given (compared whole
 // after every decode).  A file that does
-// not start with the ZSoft marker is refused with -2 and draws nothing.
+// not start with the ZSoft marker is refused with -2 and draws nothing; a
+// picture gives 0 when it reached the page bottom, -3 when its data ended first.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,7 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& at : positions) {
         int result = 99;
         resources::decodePictureBytes(data, size, at[0], at[1], result);
-        require(result == (isPicture ? 0 : -2));
+        require(isPicture ? result == resources::PictureDecoded ||
+                                result == resources::PictureCutShort
+                          : result == resources::NotAPicture);
         require(outsideUnchanged(marker));
     }
     if (!isPicture) require(std::memcmp(vram.data(), marker.data(), PageZeroPixels) == 0);

@@ -141,10 +141,11 @@ void decodeFrom(ByteSource& source, int x, int y, int& result) {
     std::array<uint8_t, HeaderSize> header{};
     source.read(header.data(), HeaderSize);
     if (header[0] != ZsoftMarker) {
-        result = -2;
+        result = NotAPicture;
         return;
     }
-    result = 0;
+    // Until the page is full, the picture is not whole.
+    result = PictureCutShort;
     const int planes = header[65];
     const int lineLength = header[66] | header[67] << 8;
     // Other plane counts, and empty lines, never occur in the program's
@@ -163,6 +164,9 @@ void decodeFrom(ByteSource& source, int x, int y, int& result) {
         }
         writer.put(value, count);
     }
+    // A picture that stops short of the bottom row leaves part of the page as
+    // it was: the caller must know that it did not get the whole picture.
+    if (!writer.pageLeft()) result = PictureDecoded;
     platform::touchScreen();
 }
 

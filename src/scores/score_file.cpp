@@ -31,6 +31,7 @@
 namespace scores {
 
 const std::string scoreKey = "HARBOUR";
+SaveStep failingSaveStep = SaveStep::None;
 
 namespace {
 
@@ -96,14 +97,18 @@ std::string defaultContents() {
 // the disk, then renamed over the table.  On any failure the scratch file is
 // removed and the old table stays as it was.
 bool replaceScoreFile(const std::string& contents) {
+    auto fails = [](SaveStep step) { return failingSaveStep == step; };
     const std::string scratch = inScoreFolder(ScratchFileName);
-    std::FILE* file = std::fopen(scratch.c_str(), "wb");
+    std::FILE* file = fails(SaveStep::Open) ? nullptr : std::fopen(scratch.c_str(), "wb");
     if (!file) return false;
-    bool written = std::fwrite(contents.data(), 1, contents.size(), file) == contents.size();
-    written = std::fflush(file) == 0 && written;
-    written = ::fsync(fileno(file)) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (written && std::rename(scratch.c_str(), inScoreFolder(ScoreFileName).c_str()) == 0)
+    // A disk that fills up takes part of the rows before it refuses the rest.
+    const size_t taken = fails(SaveStep::Write) ? contents.size() / 2 : contents.size();
+    bool written = std::fwrite(contents.data(), 1, taken, file) == contents.size();
+    written = std::fflush(file) == 0 && !fails(SaveStep::Flush) && written;
+    written = ::fsync(fileno(file)) == 0 && !fails(SaveStep::Sync) && written;
+    written = std::fclose(file) == 0 && !fails(SaveStep::Close) && written;
+    if (written && !fails(SaveStep::Rename) &&
+        std::rename(scratch.c_str(), inScoreFolder(ScoreFileName).c_str()) == 0)
         return true;
     std::remove(scratch.c_str());
     return false;

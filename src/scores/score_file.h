@@ -34,6 +34,12 @@ void loadScores();
 // written (the old one stays).
 bool saveScores();
 
+// The steps of writing the table, each of which a disk can fail.  Tests set
+// failingSaveStep to have the next saves fail at that step as a full or
+// broken disk would (a failed write has written part of the rows).
+enum class SaveStep { None, Open, Write, Flush, Sync, Close, Rename };
+extern SaveStep failingSaveStep;
+
 void scrambleText(std::string& text, const std::string& key);
 void upperCaseAscii(std::string& text);
 

@@ -8,6 +8,7 @@
 #include "platform/speaker.h"
 #include "state/state.h"
 
+#include <string>
 #include <vector>
 
 #include "board/board.h"
@@ -34,6 +35,47 @@ std::string displayName(const std::string& name) {
     for (size_t i = 1; i < shown.size(); ++i)
         if (shown[i] >= 'A' && shown[i] <= 'Z') shown[i] = char(shown[i] + 32);
     return shown;
+}
+
+// What a DOS status code of the file layer means, for the messages below.
+std::string dosReason(int status) {
+    switch (status) {
+    case platform::FileNotFound: return "file not found";
+    case platform::PathNotFound: return "path not found";
+    case platform::TooManyOpenFiles: return "too many open files";
+    case platform::AccessDenied: return "access denied";
+    case platform::WriteProtected: return "write-protected";
+    default: return "the disk failed";
+    }
+}
+
+std::string cannotRead(const std::string& name, int status) {
+    return name + " cannot be read (DOS error " + std::to_string(status) + ": " +
+           dosReason(status) + ").";
+}
+
+// A picture that did not decode whole would leave a garbled screen and a
+// sprite sheet cut from whatever the page held: start-up ends instead.
+void checkPicture(const std::string& name, int result) {
+    switch (result) {
+    case resources::PictureDecoded: return;
+    case resources::NotAPicture: platform::fatalError(name + " is damaged: it is not a picture.");
+    case resources::PictureCutShort:
+        platform::fatalError(name + " is damaged: the picture ends before the screen is full.");
+    default: platform::fatalError(cannotRead(name, result));
+    }
+}
+
+// Every text of the game is drawn in this font; without it nothing could be read.
+void checkFont(int status) {
+    const std::string name = "KELPAR.JFT";
+    switch (status) {
+    case 0: return;
+    case 1: platform::fatalError(name + " is damaged: the font is too long for its store.");
+    case 4: platform::fatalError(name + " is damaged: it is not a font file.");
+    case -1: platform::fatalError(name + " is damaged: it ends before its length says.");
+    default: platform::fatalError(cannotRead(name, status));
+    }
 }
 
 }  // namespace
@@ -99,15 +141,17 @@ FlowState startUp() {
     platform::setGraphicsMode();
     run.pageStart = {0, 32768};
 
-    // The font; its status is not examined.
+    // The font.
     run.fontStore = toolkit::FontStore{};
     run.fontStatus = 0;
     toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
+    checkFont(run.fontStatus);
 
     // The title is decoded on page 0 while the blank page 1 is shown.
     platform::showPage(run.pageStart[1]);
     int result = 0;
     resources::decodePicture("KELPAR.OV1", 0, 0, result);
+    checkPicture("KELPAR.OV1", result);
     if (scores::createScoreFile()) run.firstRun = 1;
     // That corner of the picture holds artwork no screen of the game uses.
     platform::drawBox(0, 0, 157, 270, 0, true);
@@ -124,6 +168,7 @@ FlowState startUp() {
     const int64_t titleShown = platform::tickCount();
     platform::setDrawPage(run.pageStart[0]);
     resources::decodePicture("KELPAR.OV2", 0, 0, result);
+    checkPicture("KELPAR.OV2", result);
     platform::setPaletteEntry(13, 9);
 
     level.otherBoatCol.fill(0);

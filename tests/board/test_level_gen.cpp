@@ -2,6 +2,7 @@
 // that every cell shows the sprite of its code.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,24 +49,56 @@ TEST_F(LevelGen, WhatEachLevelHolds) {
         Range otherBoats, bigBonuses, renewing;
         int penalty, endSquare;
     } cases[] = {
+        // level bonus rocks otherBoats bigBonuses renewing penalty endSquare
         {1, 0, 4, {0, 0}, {1, 1}, {2, 2}, 0, 0},
+        {2, 0, 5, {0, 0}, {2, 2}, {2, 2}, 1, 0},
         {3, 0, 5, {1, 1}, {2, 2}, {3, 3}, 1, 0},
         {4, 0, 5, {0, 0}, {3, 3}, {3, 3}, 0, 1},
         {5, 0, 6, {2, 2}, {3, 3}, {3, 3}, 1, 0},
         {6, 0, 6, {1, 1}, {2, 2}, {1, 4}, 1, 0},
         {7, 0, 7, {0, 0}, {3, 3}, {1, 4}, 0, 1},
         {8, 0, 7, {1, 1}, {4, 4}, {1, 4}, 1, 0},
+        {9, 0, 7, {2, 2}, {3, 3}, {1, 4}, 0, 0},
         {10, 0, 7, {0, 0}, {3, 3}, {1, 4}, 1, 1},
+        {11, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
+        {12, 0, 7, {2, 2}, {1, 3}, {1, 4}, 1, 0},
         {13, 0, 7, {2, 2}, {1, 3}, {1, 4}, 1, 1},
+        {14, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
+        {15, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
+        {16, 0, 7, {2, 2}, {1, 3}, {1, 4}, 1, 0},
+        {17, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 1},
+        {18, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
+        {19, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
+        {20, 0, 7, {0, 0}, {1, 3}, {1, 4}, 1, 0},
         {21, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 0},
         {22, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 1},
+        {23, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 0},
+        {24, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 0},
+        {25, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 0},
         {26, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 1},
+        {27, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 1},
+        {28, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 1},
+        {29, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 1},
         {30, 0, 7, {1, 3}, {1, 3}, {1, 4}, 1, 0},
         // Bonus rounds: 5 rocks, 5 big bonuses, no other boats and no ending
-        // square; penalty and renewing bonuses go by the level number.
+        // square, whatever the level; penalty and renewing bonuses go by the
+        // level number.
+        {1, 1, 5, {0, 0}, {5, 5}, {2, 2}, 0, 0},
+        {3, 1, 5, {0, 0}, {5, 5}, {3, 3}, 1, 0},
         {4, 1, 5, {0, 0}, {5, 5}, {3, 3}, 0, 0},
         {8, 1, 5, {0, 0}, {5, 5}, {1, 4}, 1, 0},
+        {9, 1, 5, {0, 0}, {5, 5}, {1, 4}, 0, 0},
+        {13, 1, 5, {0, 0}, {5, 5}, {1, 4}, 1, 0},
         {26, 1, 5, {0, 0}, {5, 5}, {1, 4}, 1, 0},
+    };
+    // The counts drawn at random must take every value of their range: over
+    // all the seeds of a row's kind of level each end is met.
+    std::map<std::string, std::set<int>> seen, wanted;
+    auto note = [&](const std::string& what, Range range, int value) {
+        if (range.lo == range.hi) return;
+        const std::string key = what + " " + std::to_string(range.lo) + ".." + std::to_string(range.hi);
+        seen[key].insert(value);
+        for (int v = range.lo; v <= range.hi; ++v) wanted[key].insert(v);
     };
     for (const Case& c : cases) {
         for (int seed = 0; seed < 8; ++seed) {
@@ -90,8 +123,12 @@ TEST_F(LevelGen, WhatEachLevelHolds) {
             EXPECT_EQ(p.tickTime, "        ");
             EXPECT_EQ(p.nowTime, "        ");
             EXPECT_EQ(p.elapsedTime, "        ");
+            note("other boats", c.otherBoats, state::game.otherBoats);
+            note("big bonuses", c.bigBonuses, p.bonusItemCount);
+            note("renewing bonuses", c.renewing, p.renewCount);
         }
     }
+    EXPECT_EQ(seen, wanted);
 }
 
 TEST_F(LevelGen, PlacementRulesOverManySeeds) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "board/board.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "resources/picture.h"
@@ -27,6 +29,9 @@ using platform::ScreenWidth;
 namespace {
 
 constexpr uint32_t PageOne = 32768;
+// What a picture that stops above the page bottom gives, as the small
+// pictures of these tests do.
+constexpr int CutShort = resources::PictureCutShort;
 constexpr size_t PagePixelCount = size_t(ScreenWidth) * ScreenHeight;
 const std::string GameScreen = std::string(KELPAR_BUILD_DIR) + "/KELPAR.OV2";
 
@@ -135,7 +140,7 @@ protected:
 
 TEST_F(PictureTest, RunWritesItsCountAndLiteralWritesOneByte) {
     fillPage(9);   // planes 0 and 3 set everywhere
-    EXPECT_EQ(decode(pictureFile(4, 80, {0xC5, 0x0F, 0x3F})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, {0xC5, 0x0F, 0x3F})),CutShort);
     for (int column = 0; column < 5; ++column) EXPECT_EQ(planeByte(column, 0, 0), 0x0F) << column;
     EXPECT_EQ(planeByte(5, 0, 0), 0x3F);
     EXPECT_EQ(planeByte(6, 0, 0), 0xFF);   // not reached: keeps what it had
@@ -148,7 +153,7 @@ TEST_F(PictureTest, RunGoesOnFromOnePlaneLineIntoTheNext) {
     fillPage(15);
     // 78 zero bytes, then a run of five 0xAA: two end plane line 0, three
     // start plane line 1 of the same row.
-    EXPECT_EQ(decode(pictureFile(4, 80, {0xC0 | 63, 0x00, 0xC0 | 15, 0x00, 0xC5, 0xAA})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, {0xC0 | 63, 0x00, 0xC0 | 15, 0x00, 0xC5, 0xAA})),CutShort);
     EXPECT_EQ(planeByte(77, 0, 0), 0x00);
     EXPECT_EQ(planeByte(78, 0, 0), 0xAA);
     EXPECT_EQ(planeByte(79, 0, 0), 0xAA);
@@ -160,7 +165,7 @@ TEST_F(PictureTest, RunGoesOnFromOnePlaneLineIntoTheNext) {
 TEST_F(PictureTest, FourPlaneLinesMakeARowThenTheNextRowBegins) {
     fillPage(15);
     // Two-byte plane lines: values 1..8 fill row 0 (planes 0..3), 9 starts row 1.
-    EXPECT_EQ(decode(pictureFile(4, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 2, {1, 2, 3, 4, 5, 6, 7, 8, 9})),CutShort);
     for (int plane = 0; plane < 4; ++plane)
         for (int column = 0; column < 2; ++column)
             EXPECT_EQ(planeByte(column, 0, plane), 1 + 2 * plane + column) << plane << " " << column;
@@ -173,7 +178,7 @@ TEST_F(PictureTest, StartsAtAnyX) {
     fillPage(2);
     // 0x81 then 0xFF in plane 0 at x = 5: pixels 5, 12 and 13..20; each byte
     // straddles two screen bytes.
-    EXPECT_EQ(decode(pictureFile(1, 2, {0x81, 0xC1, 0xFF}), 5, 3), 0);
+    EXPECT_EQ(decode(pictureFile(1, 2, {0x81, 0xC1, 0xFF}), 5, 3),CutShort);
     for (int x = 0; x < 30; ++x) {
         const bool set = x == 5 || (x >= 12 && x < 21);
         EXPECT_EQ(pixel(x, 3), set ? 3 : 2) << x;
@@ -184,7 +189,7 @@ TEST_F(PictureTest, StartsAtAnyX) {
 
 TEST_F(PictureTest, RunCountZeroWritesNothingAndTakesItsValue) {
     fillPage(15);
-    EXPECT_EQ(decode(pictureFile(4, 80, {0xC0, 0x00, 0x80})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, {0xC0, 0x00, 0x80})),CutShort);
     EXPECT_EQ(planeByte(0, 0, 0), 0x80);
     EXPECT_EQ(planeByte(1, 0, 0), 0xFF);
 }
@@ -193,7 +198,7 @@ TEST_F(PictureTest, ByteBeyondTheRightEdgeFallsOffInsteadOfWrapping) {
     fillPage(0);
     // At x = 633 only seven pixels of the first byte fit; the second byte
     // and the eighth pixel would belong to the next row if they wrapped.
-    EXPECT_EQ(decode(pictureFile(1, 2, {0xC2, 0xFF}), 633, 10), 0);
+    EXPECT_EQ(decode(pictureFile(1, 2, {0xC2, 0xFF}), 633, 10),CutShort);
     for (int x = 633; x < ScreenWidth; ++x) EXPECT_EQ(pixel(x, 10), 1) << x;
     for (int x = 0; x < 16; ++x) EXPECT_EQ(pixel(x, 11), 0) << x;
 }
@@ -214,8 +219,15 @@ TEST_F(PictureTest, ResultCodesOfTheFile) {
     notPcx[0] = 11;
     EXPECT_EQ(decode(notPcx), -2);
     EXPECT_EQ(decode({}), -2);
-    EXPECT_EQ(decode(pictureFile(4, 80, {})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, {})), resources::PictureCutShort);
     EXPECT_EQ(copyOfPage(), std::vector<uint8_t>(PagePixelCount, 6));   // nothing drawn
+    // A header that breaks off: nothing to draw, and no picture drawn whole.
+    EXPECT_EQ(decode({10, 5, 1, 1}), resources::PictureCutShort);
+    // Rows down to the bottom of the page are a whole picture; one fewer is not.
+    EXPECT_EQ(decode(pictureFile(4, 80, solidRows(350, 0xFF))), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, solidRows(349, 0xFF))), resources::PictureCutShort);
+    EXPECT_EQ(decode(pictureFile(4, 80, solidRows(10, 0xFF)), 0, 340), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, solidRows(10, 0xFF)), 0, 339), resources::PictureCutShort);
 }
 
 TEST_F(PictureTest, UnreadableFileIsAccessDenied) {
@@ -254,10 +266,11 @@ TEST_F(PictureTest, TruncatedFileStopsWhereTheDataEnds) {
     ASSERT_EQ(decode(whole), 0);
     const std::vector<uint8_t> full = copyOfPage();
 
-    // Half the data: the first rows as in the whole picture, the rest untouched.
+    // Half the data: the first rows as in the whole picture, the rest
+    // untouched, and the result says the picture was cut short.
     fillPage(5);
     whole.resize(128 + (whole.size() - 128) / 2);
-    ASSERT_EQ(decode(whole), 0);
+    ASSERT_EQ(decode(whole), resources::PictureCutShort);
     const std::vector<uint8_t> half = copyOfPage();
     int firstUntouched = -1;
     for (int y = 0; y < ScreenHeight && firstUntouched < 0; ++y)
@@ -271,7 +284,7 @@ TEST_F(PictureTest, TruncatedFileStopsWhereTheDataEnds) {
 
     // A run code as the very last byte, with no value after it, draws nothing.
     fillPage(5);
-    EXPECT_EQ(decode(pictureFile(4, 80, {0x3F, 0xC5})), 0);
+    EXPECT_EQ(decode(pictureFile(4, 80, {0x3F, 0xC5})), resources::PictureCutShort);
     EXPECT_EQ(planeByte(0, 0, 0), 0x3F);
     EXPECT_EQ(planeByte(1, 0, 0), 0xFF);   // fill 5 has plane 0 set
     EXPECT_EQ(pixel(8, 0), 5);
@@ -288,6 +301,7 @@ struct DamagedCase {
     // What the page shows: Unchanged, NotChecked, or a colour that every
     // pixel right of x and below y takes while the rest stays.
     int shows;
+    int result;   // 0 when the data reached the bottom of the page
 };
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 
@@ -298,15 +312,16 @@ std::vector<DamagedCase> damagedCases() {
     for (int line = 0; line < 400 * 4; ++line)
         longLines.insert(longLines.end(), {0xC0 | 40, 0xFF, 0xC0 | 40, 0xFF, 0xC0 | 20, 0x00});
     return {
-        {"taller_than_the_page", pictureFile(4, 80, solidRows(420, 0xFF)), 0, 0, 15},
-        {"runs_past_the_bottom", pictureFile(4, 80, solidRows(20, 0xFF)), 0, 340, 15},
-        {"game_screen_at_the_bottom_right", readBytes(GameScreen), 633, 340, NotChecked},
-        {"no_planes", pictureFile(0, 80, solidRows(10, 0xFF)), 0, 0, Unchanged},
-        {"five_planes", pictureFile(5, 80, solidRows(10, 0xFF)), 0, 0, Unchanged},
-        {"255_planes", pictureFile(255, 80, solidRows(10, 0xFF)), 0, 0, Unchanged},
-        {"line_length_zero", pictureFile(4, 0, solidRows(10, 0xFF)), 0, 0, Unchanged},
-        {"lines_longer_than_the_page", pictureFile(4, 100, longLines), 0, 0, 15},
-        {"absurd_line_length", pictureFile(4, 65535, solidRows(30, 0xFF)), 3, 0, NotChecked},
+        {"taller_than_the_page", pictureFile(4, 80, solidRows(420, 0xFF)), 0, 0, 15, 0},
+        {"runs_past_the_bottom", pictureFile(4, 80, solidRows(20, 0xFF)), 0, 340, 15, 0},
+        {"game_screen_at_the_bottom_right", readBytes(GameScreen), 633, 340, NotChecked, 0},
+        {"no_planes", pictureFile(0, 80, solidRows(10, 0xFF)), 0, 0, Unchanged, CutShort},
+        {"five_planes", pictureFile(5, 80, solidRows(10, 0xFF)), 0, 0, Unchanged, CutShort},
+        {"255_planes", pictureFile(255, 80, solidRows(10, 0xFF)), 0, 0, Unchanged, CutShort},
+        {"line_length_zero", pictureFile(4, 0, solidRows(10, 0xFF)), 0, 0, Unchanged, CutShort},
+        {"lines_longer_than_the_page", pictureFile(4, 100, longLines), 0, 0, 15, 0},
+        {"absurd_line_length", pictureFile(4, 65535, solidRows(30, 0xFF)), 3, 0, NotChecked,
+         CutShort},
     };
 }
 
@@ -323,7 +338,7 @@ TEST_P(DamagedPicture, DecodesSafelyAndWritesNothingOutsideTheDrawingPage) {
         for (size_t i = 0; i < vram.size(); ++i) vram[i] = uint8_t((i * 7 + i / 640) & 15);
         const std::vector<uint8_t> before = vram;
         platform::setDrawPage(start);
-        EXPECT_EQ(decode(c.file, c.x, c.y), 0);
+        EXPECT_EQ(decode(c.file, c.x, c.y), c.result);
 
         const size_t pageFirst = size_t(start) * 8, pageEnd = pageFirst + PagePixelCount;
         for (size_t i = 0; i < vram.size(); ++i) {
@@ -352,7 +367,7 @@ TEST_F(PictureTest, DrawingPageThatWrapsAtTheEndOfVideoMemory) {
     for (int row = 0; row < 100; ++row)
         for (int plane = 0; plane < 4; ++plane)
             for (int b = 0; b < 80; ++b) data.push_back(uint8_t(row * 31 + b * 7 + plane * 53) & 0xBF);
-    ASSERT_EQ(decode(pictureFile(4, 80, data)), 0);
+    ASSERT_EQ(decode(pictureFile(4, 80, data)), CutShort);   // 100 of 350 rows
     for (int y = 0; y < 100; ++y)
         for (int b = 0; b < 80; ++b)
             for (int k = 0; k < 8; ++k) {
@@ -419,6 +434,44 @@ TEST_F(PictureTest, SpriteSheetBlocksHaveTheTableSizesAndPutBackExactly) {
     }
 }
 
+TEST_F(PictureTest, EachBoatSpritesBowPointsToItsHeading) {
+    // The boat of the artwork, seen from above: a yellow light at the bow and
+    // a red cabin roof towards the stern.  From the roof to the light is the
+    // way the boat points, whatever its position in the cell.
+    int result = 99;
+    resources::decodePicture(GameScreen, 0, 0, result);
+    ASSERT_EQ(result, 0);
+    resources::cutSpriteSheet(state::sprites);
+    using board::Heading;
+    const struct {
+        Heading heading;
+        int dx, dy;
+    } headings[] = {{Heading::Up, 0, -1}, {Heading::Right, 1, 0}, {Heading::Down, 0, 1},
+                    {Heading::Left, -1, 0}};
+    for (const auto& h : headings) {
+        SCOPED_TRACE("heading " + std::to_string(int(h.heading)));
+        fillPage(0);
+        const platform::SpriteBlock& boat = board::boatSprite(h.heading);
+        platform::putBlock(0, 0, boat);
+        double light[3] = {0, 0, 0}, roof[3] = {0, 0, 0};   // sums of x, y and the count
+        for (int y = 0; y < boat.words[1]; ++y)
+            for (int x = 0; x < boat.words[0]; ++x) {
+                const int colour = pixel(x, y);
+                double* sum = colour == 14 ? light : colour == 4 || colour == 12 ? roof : nullptr;
+                if (!sum) continue;
+                sum[0] += x;
+                sum[1] += y;
+                sum[2] += 1;
+            }
+        ASSERT_GT(light[2], 0);
+        ASSERT_GT(roof[2], 0);
+        const double ax = light[0] / light[2] - roof[0] / roof[2];
+        const double ay = light[1] / light[2] - roof[1] / roof[2];
+        EXPECT_GT(ax * h.dx + ay * h.dy, 6) << ax << "," << ay;        // ahead
+        EXPECT_LT(std::abs(ax * h.dy - ay * h.dx), 2) << ax << "," << ay;   // on the keel line
+    }
+}
+
 // --- agreement with netpbm ------------------------------------------------
 
 // Our decoded page at (x0, y0) against the picture netpbm's pcxtoppm reads
@@ -465,6 +518,7 @@ Ppm egaPattern(int width, int height) {
 struct NetpbmCase {
     const char* name;
     int width, height, x, y;
+    int result;   // a picture that stops above the page bottom is cut short
 };
 void PrintTo(const NetpbmCase& c, std::ostream* os) { *os << c.name; }
 
@@ -483,7 +537,7 @@ TEST_P(NetpbmPicture, DecodesWhatPpmtopcxWrote) {
     fillPage(0);
     int result = 99;
     resources::decodePicture(pcx, c.x, c.y, result);
-    ASSERT_EQ(result, 0);
+    ASSERT_EQ(result, c.result);
     EXPECT_TRUE(agreesWithPcxtoppm(pcx, dir, c.x, c.y, &original));
     // Left of and above the picture nothing changed.
     for (int y = 0; y < ScreenHeight; ++y)
@@ -494,9 +548,11 @@ TEST_P(NetpbmPicture, DecodesWhatPpmtopcxWrote) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Picture, NetpbmPicture,
-                         testing::Values(NetpbmCase{"full_screen", 640, 350, 0, 0},
-                                         NetpbmCase{"odd_size_at_odd_x", 203, 77, 5, 3},
-                                         NetpbmCase{"over_the_right_edge", 120, 40, 563, 300}),
+                         testing::Values(NetpbmCase{"full_screen", 640, 350, 0, 0, 0},
+                                         NetpbmCase{"odd_size_at_odd_x", 203, 77, 5, 3, CutShort},
+                                         NetpbmCase{"over_the_right_edge", 120, 40, 563, 300,
+                                                    CutShort},
+                                         NetpbmCase{"down_to_the_bottom", 120, 40, 563, 310, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PictureTest, GameScreenAgreesWithPcxtoppm) {

@@ -50,6 +50,7 @@ protected:
         scoreTable = {};
     }
     void TearDown() override {
+        scores::failingSaveStep = scores::SaveStep::None;
         fs::current_path(oldDir);
         std::error_code error;
         fs::permissions(dir, fs::perms::owner_all, error);
@@ -273,6 +274,73 @@ TEST_F(ScoreFile, AFailedSaveKeepsTheOldFile) {
     fs::remove_all("KELPAR.SCR");
     fs::rename("KEEP", "KELPAR.SCR");
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
+}
+
+TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPart) {
+    using scores::SaveStep;
+    auto setRow = [](int r, const std::vector<std::string>& fields) {
+        scoreTable.hiName[r] = fields[0];
+        scoreTable.hiScore[r] = fields[1];
+        scoreTable.hiLevel[r] = fields[2];
+        scoreTable.hiDate[r] = fields[3];
+    };
+    const std::vector<std::string> oldBest = {"OLD", " 5000", " 7", "03-04-1991"};
+    const std::vector<std::string> newBest = {"NEW", " 9000", " 12", "05-06-1991"};
+    for (SaveStep step : {SaveStep::Open, SaveStep::Write, SaveStep::Flush, SaveStep::Sync,
+                          SaveStep::Close, SaveStep::Rename}) {
+        SCOPED_TRACE("failing step " + std::to_string(int(step)));
+        fs::remove("KELPAR.SCR");
+        // The first table, at start-up, is not made at all.
+        scores::failingSaveStep = step;
+        EXPECT_FALSE(scores::createScoreFile());
+        EXPECT_FALSE(fs::exists("KELPAR.SCR"));
+        EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+
+        scores::failingSaveStep = SaveStep::None;
+        ASSERT_TRUE(scores::createScoreFile());
+        scores::loadScores();
+        setRow(1, oldBest);
+        ASSERT_TRUE(scores::saveScores());
+        const std::string old = testsupport::readFile("KELPAR.SCR");
+
+        setRow(1, newBest);
+        setRow(2, oldBest);
+        scores::failingSaveStep = step;
+        EXPECT_FALSE(scores::saveScores());
+        EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
+        EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+        scores::loadScores();
+        EXPECT_EQ(row(1), oldBest);
+        expectDefaultRowsFrom(2);
+
+        // The disk mended, the same entry goes in whole.
+        scores::failingSaveStep = SaveStep::None;
+        setRow(1, newBest);
+        setRow(2, oldBest);
+        ASSERT_TRUE(scores::saveScores());
+        std::string expected = line(newBest) + line(oldBest);
+        for (int r = 3; r <= 10; ++r) expected += line(defaultRow);
+        EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), expected);
+        scores::loadScores();
+        EXPECT_EQ(row(1), newBest);
+        EXPECT_EQ(row(2), oldBest);
+        expectDefaultRowsFrom(3);
+    }
+}
+
+TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverReadAndGoesWithTheNextSave) {
+    scores::createScoreFile();
+    const std::string old = testsupport::readFile("KELPAR.SCR");
+    // The program ended between the write and the rename: half a table beside
+    // the whole one.
+    writeFile("KELPAR.SCR.new", line({"CUT", " 77", " 3", "01-01-1991"}) + "\x81\x82");
+    scores::loadScores();
+    expectDefaultRowsFrom(1);
+    scoreTable.hiName[1] = "NEW";
+    ASSERT_TRUE(scores::saveScores());
+    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"),
+              line({"NEW", "0", "--", "__-__-____"}) + old.substr(21));
 }
 
 TEST_F(ScoreFile, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {

@@ -13,6 +13,7 @@
 #include "board/status_panel.h"
 #include "platform/charset.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/input.h"
 #include "platform/screen.h"
 #include "scores/score_file.h"
 #include "state/state.h"
@@ -239,6 +240,34 @@ TEST_F(FirstLevel, PanelShowsThePointsNeededTheScoreAndTheLevel) {
     platform::drawBox(519, 283, 607, 294, 15, true);
     state::drawShadowedText("LEVEL: 1", 521, 279, state::run.colourPair1, state::run.colourPair9);
     EXPECT_EQ(region(0, 519, 283, 607, 294), label);
+}
+
+TEST_F(FirstLevel, ThePointerStaysOffTheBottomRowAndOnThePage) {
+    // Pushed to the page's edges and corners while the title and the first
+    // level are shown: only the bottom row is out of its reach.
+    const struct {
+        double at;
+        int x, y, wantX, wantY;
+    } cases[] = {
+        {1.5, 320, 349, 320, 348}, {1.5, 639, 349, 639, 348}, {5, 320, 349, 320, 348},
+        {5, 639, 349, 639, 348},   {5, 0, 0, 0, 0},           {5, 639, 0, 639, 0},
+        {5, 0, 348, 0, 348},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y) + " at " +
+                     std::to_string(c.at));
+        fs::remove(scores::ScoreFileName);
+        const std::string script = c.at < 2 ? "" : throughTheFacts;
+        char move[64];
+        std::snprintf(move, sizeof move, "at %.1f move %d %d\nat %.1f close\n", c.at, c.x, c.y,
+                      c.at + 0.1);
+        runGame(script + move);
+        const platform::MouseState& mouse = platform::mouseState();
+        EXPECT_EQ(mouse.maxX, 639);
+        EXPECT_EQ(mouse.maxY, 348);
+        EXPECT_EQ(mouse.x, c.wantX);
+        EXPECT_EQ(mouse.y, c.wantY);
+    }
 }
 
 TEST_F(FirstLevel, ScoreFileIsMadeOnTheFirstRunAndLeftAloneAfterwards) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/charset.h"
 #include "support/run_headless.h"
@@ -117,6 +118,123 @@ TEST(StartUp, AFontOfUnknownKindEndsWithAMessageOnTheTextScreen) {
     ASSERT_TRUE(testsupport::readPng(dir + "/fatal.png", shot));
     EXPECT_TRUE(showsText(shot, 10, 10, "The font file is damaged (font kind 17 is not known)."));
     EXPECT_TRUE(showsText(shot, 12, 10, "Press any key."));
+    fs::remove_all(dir);
+}
+
+// --- damaged data files -------------------------------------------------
+
+enum class Damage { Empty, CutInHalf, BytesFlipped };
+
+struct DamagedCase {
+    std::string file;
+    Damage damage;
+    int seed;   // which bytes are flipped
+    // The message start-up must end with; "" when it may play on (status 0)
+    // or stop with a message that names the file (status 1).
+    std::string message;
+    bool playsOn;   // the game must start and play normally
+    std::string name() const {
+        const char* how[] = {"Empty", "CutInHalf", "BytesFlipped"};
+        return file.substr(7) + "_" + how[int(damage)] +
+               (damage == Damage::BytesFlipped ? std::to_string(seed) : "");
+    }
+};
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name(); }
+
+void damage(const std::string& path, Damage how, int seed) {
+    std::string bytes = testsupport::readFile(path);
+    if (how == Damage::Empty) bytes.clear();
+    if (how == Damage::CutInHalf) bytes.resize(bytes.size() / 2);
+    if (how == Damage::BytesFlipped) {
+        // Sixteen bytes spread over the file, the header included.
+        uint32_t state = uint32_t(seed) * 2654435761u + 1;
+        for (int k = 0; k < 16 && !bytes.empty(); ++k) {
+            state = state * 1664525u + 1013904223u;
+            bytes[(state >> 8) % bytes.size()] ^= char(1 + (state >> 24) % 255);
+        }
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::vector<DamagedCase> damagedCases() {
+    std::vector<DamagedCase> cases;
+    for (const std::string picture : {"KELPAR.OV1", "KELPAR.OV2"}) {
+        cases.push_back({picture, Damage::Empty, 0, picture + " is damaged: it is not a picture.",
+                         false});
+        cases.push_back({picture, Damage::CutInHalf, 0,
+                         picture + " is damaged: the picture ends before the screen is full.",
+                         false});
+    }
+    cases.push_back({"KELPAR.JFT", Damage::Empty, 0,
+                     "KELPAR.JFT is damaged: it is not a font file.", false});
+    cases.push_back({"KELPAR.JFT", Damage::CutInHalf, 0, "", false});
+    // The texts are the viewer's and the facts' to cope with: the game plays.
+    for (const char* text : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
+        for (Damage how : {Damage::Empty, Damage::CutInHalf, Damage::BytesFlipped})
+            cases.push_back({text, how, 1, "", true});
+    for (const char* file : {"KELPAR.OV1", "KELPAR.OV2", "KELPAR.JFT"})
+        for (int seed = 1; seed <= 4; ++seed)
+            cases.push_back({file, Damage::BytesFlipped, seed, "", false});
+    return cases;
+}
+
+class DamagedDataFile : public testing::TestWithParam<DamagedCase> {};
+
+// Start-up either plays on or stops with a message that names the file and
+// what is wrong, on the text screen and on standard error, and status 1;
+// never a crash, never a run that does not end.
+TEST_P(DamagedDataFile, StopsWithAMessageOrPlaysOnNeverCrashes) {
+    const DamagedCase& c = GetParam();
+    std::string dir = testsupport::makeTempDir("damaged");
+    testsupport::copyDataFiles(dir);
+    damage(dir + "/" + c.file, c.damage, c.seed);
+    auto result = testsupport::runHeadless(dir,
+                                           "at 2.5 shot screen.png\n"
+                                           "at 3 key 27 1\n"
+                                           "at 4 click 300 200\n"
+                                           "at 6 key 27 1\n"
+                                           "at 6.5 key 121 21\n",
+                                           "--limit 30");
+    EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
+    EXPECT_EQ(result.errors.find("runtime error"), std::string::npos) << result.errors;
+    if (!c.message.empty()) {
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.output, "ended 3.00\n");   // the key ends the message
+        EXPECT_EQ(result.errors, "kelpar: " + c.message + "\n");
+        Image shot;
+        ASSERT_TRUE(testsupport::readPng(dir + "/screen.png", shot));
+        EXPECT_TRUE(showsText(shot, 10, 10, c.message));
+        EXPECT_TRUE(showsText(shot, 12, 10, "Press any key."));
+        // Stopped before the game began: no table made for it.
+        if (c.file != "KELPAR.OV2") {
+            EXPECT_FALSE(fs::exists(dir + "/KELPAR.SCR"));
+        }
+    } else if (c.playsOn) {
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_EQ(result.output, "ended 6.50\n");
+    } else {
+        EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode;
+        EXPECT_EQ(result.output.rfind("ended ", 0), 0u) << result.output;
+        if (result.exitCode == 1) {
+            EXPECT_EQ(result.errors.rfind("kelpar: " + c.file + " ", 0), 0u) << result.errors;
+        }
+    }
+    fs::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DamagedDataFile, testing::ValuesIn(damagedCases()),
+                         [](const auto& info) { return info.param.name(); });
+
+TEST(StartUp, TheGeneratedPicturesAndFontStartTheGame) {
+    // The files the build makes decode whole and load: no message, the title.
+    std::string dir = testsupport::makeTempDir("whole");
+    testsupport::copyDataFiles(dir);
+    auto result = testsupport::runHeadless(dir, "at 2.5 shot title.png\nat 2.5 close\n");
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.errors, "");
+    Image shot;
+    ASSERT_TRUE(testsupport::readPng(dir + "/title.png", shot));
+    EXPECT_FALSE(showsText(shot, 12, 10, "Press any key."));
     fs::remove_all(dir);
 }
 
