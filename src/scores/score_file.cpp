@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/text_lines.h"
 
@@ -95,7 +96,10 @@ bool replaceScoreFile(const std::string& contents) {
     written = std::fflush(file) == 0 && written;
     written = ::fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
-    if (written && std::rename(ScratchFileName, ScoreFileName) == 0) return true;
+    if (written && std::rename(ScratchFileName, ScoreFileName) == 0) {
+        platform::backend().fileReplaced(ScoreFileName);
+        return true;
+    }
     std::remove(ScratchFileName);
     return false;
 }
