@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   netpbm
   console-setup-linux
+  emscripten node-acorn nodejs chromium
 )
 
 missing=()

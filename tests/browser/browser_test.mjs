@@ -18,6 +18,7 @@
 //     that only the clicked tile changed), the second run's first screens;
 //   - the canvas is shown at 4:3 and drawn with crisp pixels;
 //   - a sunk boat, the initials, no to playing again: the page's end message;
+//   - the tones after the first click reach Web Audio at the speaker's level;
 //   - KELPAR.SCR is the runner's file byte for byte, survives a reload, and a
 //     save the browser's storage refuses keeps the old table.
 // It prints the CPU share of the browser while the game waits and plays.
@@ -339,6 +340,10 @@ try {
   await untilMachineTime(inputs.at(-1).at + 2e6);
   await key('n');   // play again: no
   const end = await waitFor('the end of the program', (s) => s.ended !== null, 10000);
+  // The tones since the first click went through the game's synthesizer
+  // into Web Audio, at the speaker's level.
+  check('the speaker plays through Web Audio', end.audioPeak > 0.2 && end.audioPeak < 0.3,
+        `peak ${end.audioPeak.toFixed(3)}, audio ${end.audio}`);
   check('the program ends normally', end.ended === 0);
   const message = await page.evaluate(`[document.getElementById('message').hidden,
     document.getElementById('again').hidden, document.getElementById('message-text').textContent]`);

@@ -1,11 +1,8 @@
 // Headless Chromium driven through the DevTools protocol over a pipe
 // (--remote-debugging-pipe: JSON messages ended by a NUL byte on the
 // browser's file descriptors 3 and 4), so nothing but node and the browser
-// is needed.  Also a small static file server for the page.
+// is needed.
 import { spawn } from 'node:child_process';
-import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
-import path from 'node:path';
 
 export class Browser {
   constructor(binary, userDataDir, { width = 1280, height = 960 } = {}) {
@@ -92,27 +89,4 @@ export class Browser {
   }
 }
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream' };
-
-// Serves `folder` on 127.0.0.1 at a free port; resolves to { server, url }.
-export function serveFolder(folder, port = 0, host = '127.0.0.1') {
-  const server = createServer(async (request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname);
-    const file = path.join(folder, path.normalize(name === '/' ? '/index.html' : name));
-    if (!file.startsWith(path.resolve(folder))) {
-      response.writeHead(403).end();
-      return;
-    }
-    try {
-      const body = await readFile(file);
-      response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
-                                'Cache-Control': 'no-cache' });
-      response.end(body);
-    } catch {
-      response.writeHead(404).end('not found');
-    }
-  });
-  return new Promise((resolve) => server.listen(port, host, () =>
-    resolve({ server, url: `http://${host}:${server.address().port}/` })));
-}
+export { serveFolder } from '../../scripts/serve-web.mjs';

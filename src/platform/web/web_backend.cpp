@@ -17,6 +17,7 @@ namespace {
 
 constexpr int64_t PassMicros = 4000;
 constexpr int64_t FrameMicros = 1000000 / 60;
+constexpr int64_t TimerSlackMicros = 5000;
 constexpr const char* Canvas = "#screen";
 
 WebBackend* current = nullptr;
@@ -28,6 +29,10 @@ WebBackend* current = nullptr;
 EM_JS(int, webStartClockPart, (int part), { return kelparPage.startClock()[part]; });
 
 EM_JS(void, webPresent, (const uint8_t* rgba), { kelparPage.present(HEAPU8, rgba); });
+
+// When a key or a button reached the machine, for a test that replays the
+// session (the page keeps it past the program's end).
+EM_JS(void, webInputTaken, (double micros), { kelparPage.inputTaken(micros); });
 
 EM_JS(void, webToneQueued, (int frequency, double startMicros, double durationMicros),
       { kelparPage.toneQueued(frequency, startMicros, durationMicros); });
@@ -115,13 +120,13 @@ void WebBackend::mouseAt(double cssX, double cssY) {
 
 void WebBackend::keyDown(const BiosKey& key) {
     pushKey(key.ascii, key.scan);
-    inputMicros = nowMicros();
+    webInputTaken(static_cast<double>(nowMicros()));
 }
 
 void WebBackend::mouseDown(int button) {
     if (button != 0 && button != 2) return;
     mouseButtonDown(button == 0 ? MouseButton::Left : MouseButton::Right);
-    inputMicros = nowMicros();
+    webInputTaken(static_cast<double>(nowMicros()));
 }
 
 // --- presenting -------------------------------------------------------------------
@@ -162,10 +167,20 @@ void WebBackend::presentIfDue() {
 // --- waits ------------------------------------------------------------------------
 
 // Gives the page its turn for about `micros` (at least once, however short:
-// the page's events and its drawing happen only then).
+// the page's events and its drawing happen only then).  Browsers hold a
+// timer that is set from a timer for at least 4 ms.
 void WebBackend::sleepFor(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(0, (micros + 999) / 1000)));
 }
+
+// Gives the page its turn once, without a timer's delay.
+EM_ASYNC_JS(void, webYield, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
 
 void WebBackend::waitUntil(int64_t untilMicros) {
     for (;;) {
@@ -177,14 +192,22 @@ void WebBackend::waitUntil(int64_t untilMicros) {
             wake = std::min(wake, nextFrameMicros);   // the next frame shows it
         else if (pointerShown())
             wake = std::min(wake, now + FrameMicros);   // the pointer may move meanwhile
-        sleepFor(std::max<int64_t>(wake - now, 1000));
+        // Timers wake late (whole milliseconds, 4 ms at least), and runs of
+        // short waits (the tones of a sweep) would fall behind the clock
+        // ticks: the last few milliseconds of a wait pass in quick turns.
+        if (wake - now > TimerSlackMicros)
+            sleepFor(wake - now - TimerSlackMicros);
+        else
+            webYield();
     }
 }
 
 void WebBackend::passPause(int64_t lastPassMicros) {
+    // A pass may end a little late; it sleeps, and a late pass still lets
+    // the page run.
     const int64_t until = lastPassMicros + PassMicros;
-    if (nowMicros() >= until) sleepFor(0);   // a late pass still lets the page run
-    waitUntil(until);
+    sleepFor(std::max<int64_t>(until - nowMicros(), 0));
+    presentIfDue();
 }
 
 void WebBackend::frameSync() {
@@ -240,13 +263,7 @@ EMSCRIPTEN_KEEPALIVE double kelparWebNow() {
     return b ? static_cast<double>(b->nowMicros()) : -1;
 }
 
-// When the last key or button reached the machine (-1: none yet), and
-// where the mouse is (x * 1000 + y), for a test that replays the session.
-EMSCRIPTEN_KEEPALIVE double kelparWebLastInput() {
-    auto* b = platform::web::openBackend();
-    return b ? static_cast<double>(b->lastInputMicros()) : -1;
-}
-
+// Where the mouse is (x * 1000 + y), for a test that replays the session.
 EMSCRIPTEN_KEEPALIVE int kelparWebMouse() {
     return platform::mouseState().x * 1000 + platform::mouseState().y;
 }

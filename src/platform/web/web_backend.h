@@ -47,7 +47,6 @@ public:
     float* renderAudio(int count);
 
     uint64_t presentCount() const { return presents; }
-    int64_t lastInputMicros() const { return inputMicros; }
 
 private:
     bool contentChanged() const;
@@ -66,7 +65,6 @@ private:
     int shownX = -1, shownY = -1;
     int64_t nextFrameMicros = 0;
     uint64_t presents = 0;
-    int64_t inputMicros = -1;
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
     std::vector<float> audioBuffer;

@@ -146,6 +146,11 @@ var kelparPage = (function () {
     }));
   }
 
+  let lastInput = -1;   // machine time of the last key or button taken
+  function inputTaken(micros) {
+    lastInput = micros;
+  }
+
   // --- the end -------------------------------------------------------------------
   function ended(status) {
     canvas.hidden = true;
@@ -166,14 +171,14 @@ var kelparPage = (function () {
   fit();
 
   return {
-    startClock, present, toneQueued, keepFile, ended, restoreFiles,
+    startClock, present, toneQueued, inputTaken, keepFile, ended, restoreFiles,
     // What a player or a test may look at.
     pageCanvas: page,
     tones,
     state: () => ({
       shown, ended: endedWith, storage,
       now: Module._kelparWebNow ? Module._kelparWebNow() : -1,
-      lastInput: Module._kelparWebLastInput ? Module._kelparWebLastInput() : -1,
+      lastInput,
       mouse: Module._kelparWebMouse ? Module._kelparWebMouse() : -1,
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
       audio: audio ? audio.state : 'none', audioPeak,
