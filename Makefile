@@ -1,7 +1,8 @@
-# The two commands of the README: `make run` and `make test`.
+# The two commands of the README: `make run` and `make test`; `make web` and
+# `make web-serve` build and serve the game's page for the browser.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: deps build run test bench clean package install
+.PHONY: deps build run test bench web web-serve clean package install
 
 deps:
 	@./scripts/install-deps.sh
@@ -20,6 +21,7 @@ test: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS)
 	./scripts/run-fuzz.sh build-fuzz
+	JOBS=$(JOBS) ./scripts/test-web.sh build-asan
 
 # The Debian package of the release build: build/kelpar_VERSION_ARCH.deb.
 package: build
@@ -35,5 +37,12 @@ bench: deps
 	cmake --build --preset bench -j $(JOBS)
 	./build-bench/bench_kelpar
 
+web: deps
+	JOBS=$(JOBS) ./scripts/build-web.sh
+
+PORT ?= 8080
+web-serve: web
+	node scripts/serve-web.mjs build-web $(PORT)
+
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-web

@@ -11,6 +11,7 @@ packages=(
   libbenchmark-dev
   netpbm
   console-setup-linux
+  emscripten node-acorn nodejs chromium
 )
 # The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream validators.
 packages+=(dpkg-dev desktop-file-utils appstream)

@@ -1,6 +1,6 @@
 #include "board/random.h"
 
-#include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/clock.h"
@@ -10,6 +10,15 @@ namespace board {
 namespace {
 constexpr uint32_t StateMask = 0xFFFFFF;   // 24 bits
 constexpr double StateRange = 16777216.0;
+
+// The bits of a double (std::bit_cast, which not every standard library
+// that builds the game has yet).
+uint64_t bitsOf(double value) {
+    uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
 }  // namespace
 
 double nextRandom() {
@@ -25,7 +34,7 @@ void reseedFromClock() {
     // low byte stays, so two reseeds in one clock step still differ.
     const double seconds = static_cast<double>(platform::secondsSinceMidnight());
     // Bytes 4-5 and 6-7 of the little-endian layout are bits 32..47 and 48..63.
-    const uint64_t bits = std::bit_cast<uint64_t>(seconds);
+    const uint64_t bits = bitsOf(seconds);
     const uint32_t word45 = static_cast<uint32_t>((bits >> 32) & 0xFFFF);
     const uint32_t word67 = static_cast<uint32_t>(bits >> 48);
     randomState = (randomState & 0xFF) | ((word45 ^ word67) << 8);

@@ -57,6 +57,12 @@ public:
 
     // Whether a mouse driver is installed.
     virtual bool mouseInstalled() = 0;
+
+    // The program has just replaced the file `name` in its folder with a
+    // complete new version (the score table after a save).  A host whose
+    // folder is not the disk (the browser) keeps it now; the desktop and
+    // the tests have nothing to do.
+    virtual void fileReplaced(const char* /*name*/) {}
 };
 
 // The null machine: no window, no sound, no mouse, no keys; waits and passes

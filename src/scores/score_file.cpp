@@ -25,6 +25,7 @@
 
 #include <unistd.h>
 
+#include "platform/backend.h"
 #include "platform/files.h"
 #include "platform/text_lines.h"
 
@@ -107,9 +108,11 @@ bool replaceScoreFile(const std::string& contents) {
     written = std::fflush(file) == 0 && !fails(SaveStep::Flush) && written;
     written = ::fsync(fileno(file)) == 0 && !fails(SaveStep::Sync) && written;
     written = std::fclose(file) == 0 && !fails(SaveStep::Close) && written;
-    if (written && !fails(SaveStep::Rename) &&
-        std::rename(scratch.c_str(), inScoreFolder(ScoreFileName).c_str()) == 0)
+    const std::string table = inScoreFolder(ScoreFileName);
+    if (written && !fails(SaveStep::Rename) && std::rename(scratch.c_str(), table.c_str()) == 0) {
+        platform::backend().fileReplaced(table.c_str());
         return true;
+    }
     std::remove(scratch.c_str());
     return false;
 }

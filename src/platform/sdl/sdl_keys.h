@@ -1,6 +1,5 @@
-// The desktop keyboard as the BIOS reports it: (ASCII, scan code) pairs.
-// Printable characters come from the host's text input, so that keyboard
-// layouts work; the other keys come from key presses.
+// The desktop keyboard: SDL's key presses and text input named for the
+// machine's key table (platform/key_table.h), which gives the BIOS pairs.
 #pragma once
 
 #include <SDL.h>
@@ -8,12 +7,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/key_table.h"
+
 namespace platform::sdl {
 
-struct BiosKey {
-    uint8_t ascii = 0, scan = 0;
-    bool operator==(const BiosKey&) const = default;
-};
+using platform::BiosKey;
 
 // The key a press gives, when it is one of the non-printable keys the
 // program reads (Enter, Esc, cursor and page keys, F1-F10, Ctrl-letters and

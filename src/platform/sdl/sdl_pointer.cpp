@@ -8,28 +8,6 @@ namespace platform::sdl {
 
 namespace {
 
-// B = black outline, W = white fill, . = the picture shows through.
-constexpr const char* Arrow[PointerHeight] = {
-    "B..........",
-    "BB.........",
-    "BWB........",
-    "BWWB.......",
-    "BWWWB......",
-    "BWWWWB.....",
-    "BWWWWWB....",
-    "BWWWWWWB...",
-    "BWWWWWWWB..",
-    "BWWWWWWWWB.",
-    "BWWWWWBBBBB",
-    "BWWBWWB....",
-    "BWB.BWWB...",
-    "BB..BWWB...",
-    "B....BWWB..",
-    ".....BWWB..",
-    "......BWWB.",
-    ".......BB..",
-};
-
 int floorDiv(int64_t a, int64_t b) {
     int64_t q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
@@ -63,22 +41,6 @@ void windowToPage(int windowX, int windowY, int windowW, int windowH, int& pageX
     pageY = floorDiv(static_cast<int64_t>(windowY - box.y) * ScreenHeight, box.h);
     pageX = std::clamp(pageX, 0, ScreenWidth - 1);
     pageY = std::clamp(pageY, 0, ScreenHeight - 1);
-}
-
-void drawPointer(std::vector<uint8_t>& rgb, int x, int y) {
-    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return;
-    for (int row = 0; row < PointerHeight; ++row) {
-        const int py = y + row;
-        if (py < 0 || py >= ScreenHeight) continue;
-        for (int col = 0; col < PointerWidth; ++col) {
-            const int px = x + col;
-            const char c = Arrow[row][col];
-            if (c == '.' || px < 0 || px >= ScreenWidth) continue;
-            const uint8_t value = c == 'W' ? 255 : 0;
-            uint8_t* p = &rgb[(static_cast<size_t>(py) * ScreenWidth + px) * 3];
-            p[0] = p[1] = p[2] = value;
-        }
-    }
 }
 
 }  // namespace platform::sdl

@@ -1,0 +1,80 @@
+// The PC speaker's sound: the queued tones rendered sample-exactly into a
+// stream, as a band-limited square wave.  Every backend that plays sound
+// (the desktop's audio device, the browser's Web Audio) feeds its stream
+// from this one synthesizer.
+//
+// Tones arrive with start times on the machine's clock.  The stream maps
+// them onto its own sample clock with a fixed latency: a tone that begins
+// where the previous one ends (a sweep) starts on exactly that sample, so
+// runs of tones play without gaps or overlaps; a tone that comes late starts
+// at once.  Sound fades in and out with short raised-cosine ramps only where
+// it starts from or ends in silence; across back-to-back tones the wave goes
+// on with its phase, so there are no clicks anywhere.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace platform {
+
+constexpr int AudioRate = 48000;
+constexpr int AudioBufferSamples = 480;        // 10 ms per callback
+constexpr double ToneAmplitude = 0.25;         // about -12 dBFS peak
+constexpr int FadeSamples = AudioRate / 500;   // 2 ms ramps (rate / 500 at any rate)
+// How far behind the machine's clock the stream plays a tone: two buffers
+// and a little, so the next tone of a run is known before this one ends.
+constexpr int64_t LatencySamples = 2 * AudioBufferSamples + AudioRate / 200;
+
+struct ToneRequest {
+    int frequency = 0;   // 0 = a rest
+    int64_t startMicros = 0;
+    int64_t durationMicros = 0;
+};
+
+class ToneSynth {
+public:
+    explicit ToneSynth(int sampleRate = AudioRate, int64_t latencySamples = LatencySamples);
+
+    // Queues a tone; false (and dropped) when the queue is full or the
+    // tone has no length.
+    bool push(const ToneRequest& tone);
+    // Renders the next `count` samples of the stream; `nowMicros` is the
+    // machine's clock at this moment, which anchors newly queued tones.
+    void render(float* out, int count, int64_t nowMicros);
+
+    int64_t position() const { return streamPosition; }
+    bool idle() const { return queued == 0; }
+
+private:
+    struct Tone {
+        int frequency = 0;
+        int64_t startMicros = 0, endMicros = 0;
+        int64_t startSample = 0, endSample = 0;
+        bool mapped = false;
+        bool begun = false;
+        bool fadeIn = false;
+        bool fadeOutDecided = false, fadeOut = false;
+    };
+    static constexpr std::size_t QueueSize = 64;
+
+    Tone& at(std::size_t i) { return queue[(head + i) % QueueSize]; }
+    void mapNewTones(int64_t nowMicros);
+    void decideFadeOut(Tone& tone);
+    float sampleOf(Tone& tone, int64_t sample);
+
+    int rate;
+    int64_t latency;
+    int64_t fadeSamples;
+    std::array<Tone, QueueSize> queue{};
+    std::size_t head = 0, queued = 0;
+    int64_t streamPosition = 0;
+    // The end of the last tone mapped onto the stream.
+    bool haveLast = false;
+    int64_t lastEndMicros = 0, lastEndSample = 0;
+    // The oscillator.
+    double phase = 0;
+    bool carry = false;   // the previous sample was sound that goes on
+};
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+// The machine in a web page (built with emscripten): the screen on a canvas
+// at 4:3, the page's keyboard and mouse, the speaker through Web Audio and
+// the page's clock.  The program's blocking waits and polls give the
+// browser its turn (Asyncify: the wasm stack is put aside while the page
+// runs its events and timers), so the game code stays as it is.
+//
+//     WebBackend backend;
+//     backend.open();
+//     platform::setBackend(&backend);
+//
+// The page's script (page/kelpar-page.js) owns the canvas, the audio graph
+// and the browser's storage; this side calls it through a few functions of
+// its `kelparPage` object and it calls back through the exported
+// kelparWeb* functions.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/key_table.h"
+#include "platform/tone_synth.h"
+
+namespace platform::web {
+
+class WebBackend : public Backend {
+public:
+    void open();    // the page's input reaches this machine from now on
+    void close();   // and no more
+
+    int64_t nowMicros() override;
+    void waitUntil(int64_t untilMicros) override;
+    void passPause(int64_t lastPassMicros) override;
+    void frameSync() override;
+    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                   double durationTicks) override;
+    WallClock wallClockAtStart() override { return startClock; }
+    bool mouseInstalled() override { return true; }
+    void fileReplaced(const char* name) override;
+
+    // From the page's events and its audio graph.
+    void keyDown(const BiosKey& key);
+    void mouseAt(double cssX, double cssY);
+    void mouseDown(int button);
+    void startAudio(int sampleRate, int bufferSamples);
+    float* renderAudio(int count);
+
+    uint64_t presentCount() const { return presents; }
+
+private:
+    bool contentChanged() const;
+    void presentNow();
+    void presentIfDue();
+    void sleepFor(int64_t micros);
+
+    bool opened = false;
+    double startMillis = 0;
+    WallClock startClock;
+
+    std::vector<uint8_t> rgb, rgba;
+    uint64_t shownChanges = 0;
+    bool everShown = false;
+    bool shownPointer = false;
+    int shownX = -1, shownY = -1;
+    int64_t nextFrameMicros = 0;
+    uint64_t presents = 0;
+
+    std::unique_ptr<ToneSynth> synth;   // from the first click or key on
+    std::vector<float> audioBuffer;
+};
+
+// The backend the page's events go to (the one open, or none).
+WebBackend* openBackend();
+
+}  // namespace platform::web
