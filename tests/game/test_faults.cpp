@@ -15,37 +15,16 @@
 #include <vector>
 
 #include "support/run_headless.h"
+#include "support/tone_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Tone {
-    double at;
-    int frequency;
-    double ticks;
-};
-
-std::vector<Tone> readTones(const std::string& path) {
-    std::vector<Tone> tones;
-    std::istringstream in(testsupport::readFile(path));
-    Tone t{};
-    while (in >> t.at >> t.frequency >> t.ticks) tones.push_back(t);
-    return tones;
-}
-
-// The start of the n-th tone of this frequency and length, -1 if none.
-double nthTone(const std::vector<Tone>& tones, int frequency, double ticks, int n) {
-    for (const Tone& t : tones)
-        if (t.frequency == frequency && t.ticks == ticks && --n == 0) return t.at;
-    return -1;
-}
-
-std::string at(double t, const std::string& what) {
-    char line[128];
-    std::snprintf(line, sizeof line, "at %.2f %s\n", t, what.c_str());
-    return line;
-}
+using testsupport::at;
+using testsupport::nthTone;
+using testsupport::readTones;
+using testsupport::Tone;
 
 std::string endedAt(double t) {
     char line[64];

@@ -10,37 +10,16 @@
 
 #include "scores/score_file.h"
 #include "support/run_headless.h"
+#include "support/tone_log.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Tone {
-    double at;
-    int frequency;
-    double ticks;
-};
-
-std::vector<Tone> readTones(const std::string& path) {
-    std::vector<Tone> tones;
-    std::istringstream in(testsupport::readFile(path));
-    Tone t{};
-    while (in >> t.at >> t.frequency >> t.ticks) tones.push_back(t);
-    return tones;
-}
-
-// The start of the n-th tone of this frequency and length, -1 if none.
-double nthTone(const std::vector<Tone>& tones, int frequency, double ticks, int n) {
-    for (const Tone& t : tones)
-        if (t.frequency == frequency && t.ticks == ticks && --n == 0) return t.at;
-    return -1;
-}
-
-std::string at(double t, const std::string& what) {
-    std::ostringstream line;
-    line << "at " << t << " " << what << "\n";
-    return line.str();
-}
+using testsupport::at;
+using testsupport::nthTone;
+using testsupport::readTones;
+using testsupport::Tone;
 
 class WholeGame : public testing::Test {
 protected:
