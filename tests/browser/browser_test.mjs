@@ -397,7 +397,13 @@ try {
               `${(100 * cpuPlaying).toFixed(0)}% while it plays`);
   await browser.close();
   server.close();
-  rmSync(profile, { recursive: true, force: true });
+  // The browser may still be writing its profile as it goes: retry, and
+  // never let the clean-up decide the result.
+  try {
+    rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+  } catch (error) {
+    console.log(`could not remove ${profile}: ${error.code}`);
+  }
 }
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
