@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of the fuzz build for a bounded number of inputs,
-# each from a small seed corpus.  A finding (crash, sanitizer report, abort)
+# each from a small seed corpus and the corpus kept in fuzz/corpus/.  A
+# finding (crash, sanitizer report, abort) fails the run.
 # fails the run.  Usage: scripts/run-fuzz.sh [FUZZ_BUILD_DIR] [RUNNER]
 #   FUZZ_BUILD_DIR  the `fuzz` preset's folder (build-fuzz)
 #   RUNNER          a kelpar-headless to make the seed score file with
@@ -35,7 +36,10 @@ run() {
   shift 2
   [ -x "$build/fuzz_$name" ] || { echo "fuzz_$name is not built" >&2; exit 1; }
   echo "fuzz_$name: $runs inputs"
-  "$build/fuzz_$name" -runs="$runs" -seed=1 "$@" "$corpus/$name" \
+  # The corpus a long campaign grew (fuzz/corpus/NAME) is replayed too.
+  local kept=()
+  [ -d "$here/fuzz/corpus/$name" ] && kept=("$here/fuzz/corpus/$name")
+  "$build/fuzz_$name" -runs="$runs" -seed=1 "$@" "$corpus/$name" "${kept[@]}" \
     >"$build/fuzz_$name.log" 2>&1 || { tail -50 "$build/fuzz_$name.log"; exit 1; }
 }
 
