@@ -2,7 +2,7 @@
 # Runs every fuzz target of the fuzz build for a bounded number of inputs,
 # each from a small seed corpus and the corpus kept in fuzz/corpus/.  A
 # finding (crash, sanitizer report, abort) fails the run.
-# fails the run.  Usage: scripts/run-fuzz.sh [FUZZ_BUILD_DIR] [RUNNER]
+# Usage: scripts/run-fuzz.sh [FUZZ_BUILD_DIR] [RUNNER]
 #   FUZZ_BUILD_DIR  the `fuzz` preset's folder (build-fuzz)
 #   RUNNER          a kelpar-headless to make the seed score file with
 set -euo pipefail
