@@ -2,9 +2,10 @@
 // start-up (directions of a first run, boat facts) through its levels to
 // the results, the initials and the play-again question.
 //
-// The autoplayer does not yet clear all thirty levels: with the default
-// start time it clears levels 1 to 5 (level 4 with its end square) and its
-// game ends at level 6, so this checks what it reliably reaches.
+// The autoplayer does not yet clear all thirty levels: a sea refill now and
+// then leaves the boat no way to the next one.  With the default start time
+// its game runs through the levels with end squares (4, 7, 10, 13) and the
+// bonus rounds into the teens, so this checks what it reaches there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -64,12 +65,16 @@ TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
         ASSERT_EQ(read, 5) << line;
         EXPECT_TRUE(level == lastLevel || level == lastLevel + 1) << line;
         EXPECT_GE(score, lastScore) << line;
-        EXPECT_GT(steps, 0) << line;
+        if (!bonusRound) {   // a bonus round ends at once
+            EXPECT_GT(steps, 0) << line;
+        }
         EXPECT_GT(seconds, 10) << line;
         lastLevel = level;
         lastScore = score;
     }
-    EXPECT_GE(lastLevel, 6) << played.output << errors;
+    EXPECT_GE(lastLevel, 14) << played.output << errors;
+    EXPECT_NE(played.output.find("level 13: "), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find(" bonus round: "), std::string::npos) << played.output;
 
     // The game ended before level 30, which the autoplayer reports with its
     // status; the program itself ended normally on the N answer.

@@ -8,6 +8,7 @@
 // data files.  It prints a line per level and exits 0 when every game
 // reached the completion screen after level 30, 1 when one ended before.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -62,11 +63,19 @@ private:
     }
     void startLevel(bool bonus);
     void endLevel(double now);
-    // Whether it clicked.
-    bool play(double t, const View& view);
+    // Whether it clicked; `check` for the second look of a second, which
+    // only mends the next cell.
+    bool play(double t, const View& view, bool check);
+    void countSteps(const View& view);
     bool countdown(double& t, const View& view);
+    bool planStillGood(const View& view) const;
+    void makePlan(const View& view);
+    Goal goalNow() const;
+    Board boardOf(const View& view) const;
     int earned() const { return 8 * (steps + refills) + penalties + bonus; }
-    int target() const { return bonusRound ? 0 : 30 * level + 250; }
+    // The points the level asks for; a bonus round and the last level end
+    // well whatever the score.
+    int target() const { return bonusRound || level >= 30 ? -Margin : 30 * level + 250; }
 
     Options options;
     std::FILE* log = nullptr;   // every line sent, to replay a game from a file
@@ -81,9 +90,16 @@ private:
     // The level.
     double levelStart = 0;
     int steps = 0, bonus = 0, penalties = 0, refills = 0, meterSteps = 0;
-    bool endRequired = false, mayTurnBoat = false, hasSailed = false;
+    bool endRequired = false, mayTurnBoat = false;
     int lastCol = 0, lastRow = 0, expectCol = 0, expectRow = 0, expectCode = -1;
     bool lastMeterFull = false;
+    // The headings chosen for the boats standing on the sea in a countdown, 0 where none.
+    std::array<std::array<int, Rows + 1>, Cols + 1> wantedHeading{};
+    std::array<std::array<bool, Rows + 1>, Cols + 1> renewing{};   // the renewing tiles seen
+    // The path followed, and the shapes of the sea it was planned on.
+    Plan plan;
+    bool planned = false;
+    std::array<std::array<int, Rows + 1>, Cols + 1> planShapes{};
 };
 
 bool Player::look(double t, View& view) {
@@ -112,10 +128,12 @@ void Player::startLevel(bool bonus_) {
     steps = bonus = penalties = refills = meterSteps = 0;
     endRequired = false;
     mayTurnBoat = true;
-    hasSailed = false;
+    wantedHeading = {};
+    renewing = {};
     lastCol = lastRow = 0;
     expectCode = -1;
     lastMeterFull = false;
+    planned = false;
 }
 
 void Player::endLevel(double now) {
@@ -128,6 +146,29 @@ void Player::endLevel(double now) {
     std::fflush(stdout);
 }
 
+// The sea as the planner sees it: renewing tiles are there even while
+// they wait to come back, and so is the tile under the boat.
+Board Player::boardOf(const View& view) const {
+    Board board;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            board.code[c][r] = view.code[c][r];
+            if (view.code[c][r] == Water && renewing[c][r]) board.code[c][r] = Renewing;
+        }
+    if (view.boats == 1 && view.boatCol == expectCol && view.boatRow == expectRow &&
+        expectCode == Renewing)
+        board.code[view.boatCol][view.boatRow] = Renewing;
+    return board;
+}
+
+Goal Player::goalNow() const {
+    Goal goal;
+    goal.meter = std::max(meterSteps, 0);
+    goal.endRequired = endRequired;
+    goal.pointsShort = target() + Margin - earned();
+    return goal;
+}
+
 // The clicks of a countdown: the boat can still be turned on the spot.
 // Whether it was turned.
 bool Player::countdown(double& t, const View& view) {
@@ -138,33 +179,33 @@ bool Player::countdown(double& t, const View& view) {
     for (int col = 1; col <= Cols; ++col)
         for (int row = 1; row <= Rows; ++row) {
             if (view.code[col][row] != Boat) continue;
-            Board board;
-            for (int c = 1; c <= Cols; ++c)
-                for (int r = 1; r <= Rows; ++r) board.code[c][r] = view.code[c][r];
-            Goal goal;
-            goal.endSquareWanted = endRequired && earned() + 58 >= target() + Margin;
-            int bestTurns = 0;
-            double bestValue = -1e9;
             const int now = view.heading[col][row];
-            for (int turns = 0; turns < 4; ++turns) {
-                const int heading = (now - 1 + turns) % 4 + 1;
-                const Plan plan = planPath(board, col, row, heading, goal);
-                const double value = plan.value - 0.01 * turns;
-                if (plan.nextCode >= 0 && value > bestValue) {
-                    bestValue = value;
-                    bestTurns = turns;
+            if (wantedHeading[col][row] == 0) {
+                const Board board = boardOf(view);
+                Goal goal = goalNow();
+                goal.budget /= 4;
+                double bestValue = -1e9;
+                for (int turns = 0; turns < 4; ++turns) {
+                    const int heading = (now - 1 + turns) % 4 + 1;
+                    const Plan p = planPath(board, col, row, heading, goal);
+                    const double value = p.value - 0.01 * turns;
+                    if (!p.moves.empty() && value > bestValue) {
+                        bestValue = value;
+                        wantedHeading[col][row] = heading;
+                    }
                 }
+                if (wantedHeading[col][row] == 0) wantedHeading[col][row] = now;
             }
-            clickCell(t, col, row, bestTurns);
-            turned = turned || bestTurns > 0;
+            const int turns = (wantedHeading[col][row] - now + 4) % 4;
+            clickCell(t, col, row, turns);
+            turned = turned || turns > 0;
         }
     return turned;
 }
 
-bool Player::play(double t, const View& view) {
-    if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
-    const double firstClick = t + ClickGap / 5;
-    const int col = view.boatCol, row = view.boatRow, heading = view.boatDir;
+// Counts the boat's steps and the points they gave from where it stands now.
+void Player::countSteps(const View& view) {
+    const int col = view.boatCol, row = view.boatRow;
     if (view.boats == 1 && lastCol != 0 && (col != lastCol || row != lastRow)) {
         ++steps;
         ++meterSteps;
@@ -173,8 +214,15 @@ bool Player::play(double t, const View& view) {
             if (expectCode == BigBonus) bonus += 50;
             if (expectCode == EndSquare) bonus += 50;
             if (expectCode == Penalty) penalties -= 100;
+            if (planned && !plan.moves.empty() && plan.moves.front().col == col &&
+                plan.moves.front().row == row)
+                plan.moves.erase(plan.moves.begin());
+            else
+                planned = false;
         } else {
             mayTurnBoat = true;   // the whirlpool put the boat down elsewhere
+            wantedHeading = {};
+            planned = false;
         }
         if (lastMeterFull && !view.meterFull) {
             ++refills;
@@ -186,55 +234,109 @@ bool Player::play(double t, const View& view) {
         lastCol = col;
         lastRow = row;
         lastMeterFull = view.meterFull;
+        // The meter as the panel shows it, which also counts the steps missed.
+        if (!view.meterFull || meterSteps < MeterLength) meterSteps = view.meter;
     }
+}
+
+// Whether the path planned still fits the sea: the boat is where it leads,
+// the cells ahead still have their shapes, and no new tiles have come.
+bool Player::planStillGood(const View& view) const {
+    if (!planned || plan.moves.empty()) return false;
+    if (plan.end != PathEnd::Refill && plan.end != PathEnd::EndSquare && plan.value < 5000)
+        return false;   // a path with no good end: look again from here
+    const Board board = boardOf(view);
+    for (const Move& m : plan.moves) {
+        const int code = board.code[m.col][m.row];
+        if (code != Unknown && code != Boat && shape(code) != shape(m.code)) return false;
+    }
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            const int code = board.code[c][r];
+            if (code == Water || code == Unknown || code == Boat || code == Whirlpool) continue;
+            if (shape(code) != planShapes[c][r]) return false;
+        }
+    return true;
+}
+
+void Player::makePlan(const View& view) {
+    const Board board = boardOf(view);
+    plan = planPath(board, view.boatCol, view.boatRow, view.boatDir, goalNow());
+    planned = true;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) planShapes[c][r] = shape(board.code[c][r]);
+    if (options.trace)
+        std::fprintf(stderr, "  plan value %.0f points %d end %d length %zu meter %d short %d\n",
+                     plan.value, plan.points, int(plan.end), plan.moves.size(), meterSteps,
+                     goalNow().pointsShort);
+    if (options.trace)
+        for (int r = 1; r <= Rows; ++r) {
+            std::string text = "   ";
+            for (int c = 1; c <= Cols; ++c) text += " " + std::to_string(view.code[c][r]);
+            std::fprintf(stderr, "%s\n", text.c_str());
+        }
+}
+
+bool Player::play(double t, const View& view, bool check) {
+    if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
+    const double firstClick = t + ClickGap / 5;
+    countSteps(view);
     if (view.endCol) endRequired = true;   // the end square shows only where it is asked for
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (view.code[c][r] == Renewing) renewing[c][r] = true;
 
     t = firstClick;
     if (!view.sailing) {
         if (countdown(t, view)) return true;
         if (view.boats > 1) return false;   // which boat sails is seen when the others have gone
-    } else if (!hasSailed) {
-        hasSailed = true;
-        mayTurnBoat = false;
     } else {
         mayTurnBoat = false;
     }
 
-    Board board;
-    for (int c = 1; c <= Cols; ++c)
-        for (int r = 1; r <= Rows; ++r) board.code[c][r] = view.code[c][r];
+    const int col = view.boatCol, row = view.boatRow, heading = view.boatDir;
     int nc, nr;
     bool crossed;
     cellAhead(col, row, heading, nc, nr, crossed);
     expectCol = nc;
     expectRow = nr;
-    const int code = board.code[nc][nr];
+    const int code = view.code[nc][nr];
 
-    const bool enough = earned() >= target() + Margin;
-    if (enough && !endRequired) {
+    if (earned() >= target() + Margin && !endRequired) {
         // The level is judged on points: end it by sinking the boat.
         const int block = clicksToBlock(code, heading);
         if (block >= 0) {
             clickCell(t, nc, nr, block);
             expectCode = -1;
+            planned = false;
             return block > 0;
         }
     }
-    Goal goal;
-    goal.endSquareWanted = endRequired && earned() + 58 >= target() + Margin;
-    goal.refillPending = view.meterFull;
-    goal.stepsToRefill = std::max(1, 20 - meterSteps);
-    const Plan plan = planPath(board, col, row, heading, goal);
-    if (plan.nextCode < 0) {
+    if (!check && !planStillGood(view)) makePlan(view);
+    if (!planned || plan.moves.empty() || plan.moves.front().col != nc ||
+        plan.moves.front().row != nr) {
         expectCode = -1;
+        planned = false;
         return false;   // no way on: the boat sinks
     }
-    clickCell(t, nc, nr, plan.clicks);
-    expectCode = plan.nextCode;
+    expectCode = plan.moves.front().code;
+    // The cells ahead in the order the boat reaches them, while the clicks
+    // still come before its next step.
+    const double until = t + (check ? 0.12 : 0.40);
+    bool nextTurned = false;
+    for (size_t k = 0; k < plan.moves.size() && t < until; ++k) {
+        const Move& m = plan.moves[k];
+        const int clicks = clicksBetween(view.code[m.col][m.row], m.code);
+        if (clicks <= 0) continue;
+        const int room = int((until - t) / ClickGap + 0.999);
+        clickCell(t, m.col, m.row, std::min(clicks, room));
+        if (k == 0) nextTurned = true;
+        if (check) break;
+    }
     if (options.trace)
-        std::fprintf(stderr, "  next %d,%d code %d -> %d clicks %d value %.1f%s\n", nc, nr, code,
-                     plan.nextCode, plan.clicks, plan.value, goal.endSquareWanted ? " to end" : "");
-    return t > firstClick;
+        std::fprintf(stderr, "  next %d,%d code %d -> %d left %zu\n", nc, nr, code, expectCode,
+                     plan.moves.size());
+    return nextTurned || (t > firstClick && !check);
 }
 
 int Player::run() {
@@ -252,10 +354,19 @@ int Player::run() {
         return 2;
     }
     // Looks come after the boat's steps, which follow the changes of the
-    // time of day's second half a second into each virtual second, and
-    // after the tones of a step; a second look checks the clicks made.
-    double t = 0.9;
-    if (!options.clock.empty()) link.send("clock " + options.clock);
+    // time of day's second (given to the nearest second, so it changes when
+    // the hundredths pass 50), and after the tones of a step; a second look
+    // checks the clicks made, before the next step.
+    int hundredths = 0;
+    if (!options.clock.empty()) {
+        link.send("clock " + options.clock);
+        const size_t dot = options.clock.find('.');
+        if (dot != std::string::npos) hundredths = std::atoi(options.clock.c_str() + dot + 1);
+    }
+    const double stepPhase = std::fmod(1.5 - hundredths / 100.0, 1.0);
+    const double lookPhase = std::fmod(stepPhase + 0.38, 1.0);
+    double t = lookPhase + (lookPhase < 0.5 ? 1 : 0);
+    bool check = false;
     View view;
     while (look(t, view)) {
         const Screen screen = view.screen;
@@ -283,7 +394,7 @@ int Player::run() {
             endRequired = true;
             break;
         case Screen::Play:
-            clicked = inLevel && play(t, view);
+            clicked = inLevel && play(t, view, check);
             break;
         case Screen::Completion:
             endLevel(t);
@@ -316,8 +427,9 @@ int Player::run() {
             break;
         }
         lastScreen = screen;
-        const double nextStepLook = std::floor(t - 0.9 + 1e-6) + 1.9;
-        t = clicked && nextStepLook - t > 0.9 ? t + 0.3 : nextStepLook;
+        const double nextStepLook = std::floor(t - lookPhase + 1e-6) + 1 + lookPhase;
+        check = clicked && !check && screen == Screen::Play;
+        t = check ? t + 0.42 : nextStepLook;
     }
     const int status = link.finish();
     if (log) std::fclose(log);

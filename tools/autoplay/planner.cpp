@@ -1,13 +1,33 @@
 #include "planner.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace autoplay {
 
 namespace {
 
-constexpr int MaxDepth = 16;
-constexpr long NodeBudget = 400000;
+constexpr int MaxDepth = 48;
+// What the end of a path is worth besides its points.  A refill gives a
+// fresh sea, so it outweighs any path that does not reach one; a path that
+// is still afloat when the search stops has probably more ahead of it than
+// the whirlpool's unknown landing place.
+constexpr double RefillWorth = 400, OpenWorth = 150, WhirlpoolWorth = 40;
+constexpr double DoneWorth = 10000;   // the level is won: nothing else counts
+// Steps looked at beyond a refill, on a sea whose open water has become
+// tiles of unknown shape.
+constexpr int AfterRefill = 12;
+constexpr long AfterRefillBudget = 3000;   // cells looked at for one landing
+// The refill paths judged on random seas, the seas tried for each, and the
+// cells looked at on one.
+constexpr int Candidates = 24, Seas = 24;
+// Depths to which the search shares its budget out among the ways on, so
+// that it also looks along the ways it tries last.
+constexpr int SharedDepth = 8;
+constexpr long SeaBudget = 5000;
+// A failed cycle ends the game, so a little more safety is worth many
+// points: the share of seas that go on, in points.
+constexpr double SafetyWorth = 4000;
 
 bool straightThrough(int code, int heading) {
     const bool vertical = heading == 1 || heading == 3;
@@ -19,53 +39,196 @@ bool straightThrough(int code, int heading) {
     }
 }
 
-// The points a cell gives on entry besides its step, in steps of 8 points.
-double bonusSteps(int code) {
+// The points entering a cell gives besides the step's 8.
+int bonusPoints(int code) {
     switch (code) {
-    case BonusV: case BonusH: case Renewing: return 15.0 / 8;
-    case BigBonus: return 50.0 / 8;
-    case Penalty: return -100.0 / 8;
+    case BonusV: case BonusH: case Renewing: return 15;
+    case BigBonus: return 50;
+    case Penalty: return -100;
     default: return 0;
     }
 }
 
-struct Search {
-    Board board;
-    Goal goal;
-    std::array<std::array<bool, Rows + 1>, Cols + 1> passed{};
-    long nodes = 0;
+// Cells from (col, row) to the board edge in `heading`.
+int toEdge(int col, int row, int heading) {
+    switch (heading) {
+    case 1: return row - 1;
+    case 2: return Cols - col;
+    case 3: return Rows - row;
+    default: return col - 1;
+    }
+}
 
-    // The best value of the path on from (col, row) sailing in `heading`
-    // after `steps` steps.
-    double best(int col, int row, int heading, int steps, int depth) {
-        if (depth >= MaxDepth || ++nodes > NodeBudget) return 0;
+// A refill path found, with where it leaves the boat.
+struct Candidate {
+    std::vector<Move> moves;
+    double value;
+    int points, col, row, heading;
+};
+
+struct Search {
+    const Board& board;
+    const Goal& goal;
+    std::array<std::array<bool, Rows + 1>, Cols + 1> passed{};
+    std::array<std::array<bool, Rows + 1>, Cols + 1> later{};   // passed after a refill
+    std::vector<Move> path;
+    Plan best;
+    std::vector<Candidate> candidates;
+    long nodes = 0, stopAt = 0, landingNodes = 0;
+
+    Search(const Board& b, const Goal& g) : board(b), goal(g), stopAt(g.budget) {}
+
+    bool done(int points) const { return !goal.endRequired && points >= goal.pointsShort; }
+
+    // The steps the boat can expect to make after a refill, at most
+    // AfterRefill - k more, from (col, row) sailing in `heading`.  Open water
+    // and the cells passed have new tiles then, of unknown shape: a bend (12
+    // in 19) can be turned to take the boat either way, a straight or a
+    // crossing only straight on.
+    double afterRefill(int col, int row, int heading, int k) {
+        if (k >= AfterRefill) return 0;
+        if (++landingNodes > AfterRefillBudget) return (AfterRefill - k) / 2.0;
+        ++nodes;
         int c, r;
         bool crossed;
         cellAhead(col, row, heading, c, r, crossed);
-        if (passed[c][r]) return 0;
+        if (later[c][r]) return 0;
+        const int original = board.code[c][r];
         double result = 0;
-        int code = board.code[c][r];
-        for (int turn = 0; turn < 4; ++turn, code = rotated(code)) {
-            if (turn > 0 && code == board.code[c][r]) break;
-            const double v = value(c, r, code, heading, crossed, steps, depth);
-            result = std::max(result, v);
+        later[c][r] = true;
+        if (original == Water || passed[c][r]) {
+            const double turn = std::max(afterRefill(c, r, heading % 4 + 1, k + 1),
+                                         afterRefill(c, r, (heading + 2) % 4 + 1, k + 1));
+            result = 1 + (12 * turn + 7 * afterRefill(c, r, heading, k + 1)) / 19;
+        } else {
+            int code = original;
+            for (int turn = 0; turn < 4; ++turn, code = rotated(code)) {
+                if (turn > 0 && code == original) break;
+                if (code == Whirlpool && !crossed) {   // sails on elsewhere
+                    result = std::max(result, (AfterRefill - k) / 2.0);
+                    continue;
+                }
+                const int out = enterHeading(code, heading);
+                if (out != 0 && code != EndSquare && code != Penalty)
+                    result = std::max(result, 1 + afterRefill(c, r, out, k + 1));
+            }
         }
+        later[c][r] = false;
         return result;
     }
 
-    // The value of entering (c, r) turned to `code`, 0 when it does not take the boat.
-    double value(int c, int r, int code, int heading, bool crossed, int steps, int depth) {
-        if (code == Whirlpool) return crossed ? 0 : 1 + 6;   // carried elsewhere, to sail on
-        if (code == EndSquare) return goal.endSquareWanted ? 1000.0 - depth : 0;
-        const int out = enterHeading(code, heading);
-        if (out == 0) return 0;
-        double v = 1 + bonusSteps(code);
-        if (crossed && (goal.refillPending || steps >= goal.stepsToRefill))
-            return v + 30;   // a fresh sea: open water gets new tiles
-        passed[c][r] = true;
-        v += best(c, r, out, steps + 1, depth + 1);
-        passed[c][r] = false;
-        return v;
+    // Whether the boat, done with the level, can sink at the cell ahead.
+    bool canSink(int c, int r, int heading, bool crossed) const {
+        const int code = board.code[c][r];
+        return passed[c][r] || (crossed && code == Whirlpool) || clicksToBlock(code, heading) >= 0;
+    }
+
+    // The best refill path for each landing.
+    void keep(const Candidate& cand) {
+        for (Candidate& other : candidates)
+            if (other.col == cand.col && other.row == cand.row && other.heading == cand.heading) {
+                if (cand.value > other.value) other = cand;
+                return;
+            }
+        candidates.push_back(cand);
+    }
+
+    void record(double value, int points, PathEnd end) {
+        if (value <= best.value) return;
+        if (best.end != PathEnd::Refill && best.end != PathEnd::EndSquare &&
+            (end == PathEnd::Refill || end == PathEnd::EndSquare || value >= DoneWorth))
+            if (!goal.trySeas) stopAt = std::min(stopAt, nodes + goal.budget / 4);
+        best.value = value;
+        best.points = points;
+        best.moves = path;
+        best.end = end;
+    }
+
+    // The boat sails on from (col, row) in `heading`, having made `steps`
+    // steps of the meter and gathered `points`.
+    void sail(int col, int row, int heading, int steps, int points) {
+        if (++nodes > stopAt) return;
+        const int depth = int(path.size());
+        int c, r;
+        bool crossed;
+        cellAhead(col, row, heading, c, r, crossed);
+        if (done(points) && canSink(c, r, heading, crossed)) {
+            record(points + DoneWorth - depth, points, PathEnd::Sinks);
+            return;
+        }
+        const int original = board.code[c][r];
+        // The orientations that take the boat, with the heading it leaves in.
+        Move options[4];
+        int outs[4], count = 0;
+        if (!passed[c][r]) {
+            int code = original;
+            for (int turn = 0; turn < 4; ++turn, code = rotated(code)) {
+                if (turn > 0 && code == original) break;
+                if (code == Whirlpool) {
+                    if (!crossed) {   // carried elsewhere, to sail on from there
+                        path.push_back({c, r, code});
+                        const int p = points + 8;
+                        record(p + (done(p) ? DoneWorth - depth : WhirlpoolWorth), p,
+                               PathEnd::Whirlpool);
+                        path.pop_back();
+                    }
+                    continue;
+                }
+                if (code == EndSquare) {
+                    const int p = points + 58;
+                    if (goal.endRequired && p >= goal.pointsShort) {
+                        path.push_back({c, r, code});
+                        record(DoneWorth * 2 - depth, p, PathEnd::EndSquare);
+                        path.pop_back();
+                    }
+                    continue;
+                }
+                const int out = enterHeading(code, heading);
+                if (out == 0) continue;
+                options[count] = {c, r, code};
+                outs[count++] = out;
+            }
+        }
+        if (count == 0) {
+            record(points + (done(points) ? DoneWorth - depth : 0), points, PathEnd::Sinks);
+            return;
+        }
+        // With the meter full, the way to the nearest edge first.
+        if (count == 2 && steps >= MeterLength && toEdge(c, r, outs[1]) < toEdge(c, r, outs[0])) {
+            std::swap(options[0], options[1]);
+            std::swap(outs[0], outs[1]);
+        }
+        const long limit = stopAt;
+        for (int k = 0; k < count; ++k) {
+            if (depth < SharedDepth && goal.trySeas)
+                stopAt = std::min(limit, nodes + (limit - nodes) / (count - k));
+            const int p = points + 8 + bonusPoints(options[k].code);
+            path.push_back(options[k]);
+            if (crossed && steps >= MeterLength) {
+                if (done(p + 33)) {
+                    record(p + 33 + DoneWorth - depth, p + 33, PathEnd::Refill);
+                } else {
+                    later[c][r] = true;   // the boat's cell
+                    landingNodes = 0;
+                    const double on = afterRefill(c, r, outs[k], 0);
+                    later[c][r] = false;
+                    const double value = p + 33 + RefillWorth * on / AfterRefill;
+                    if (goal.trySeas) keep({path, value, p + 33, c, r, outs[k]});
+                    record(value, p + 33, PathEnd::Refill);
+                    if (!goal.trySeas) stopAt = nodes;
+                }
+            } else if (depth + 1 >= MaxDepth) {
+                record(p + OpenWorth, p, PathEnd::Open);
+            } else {
+                // Renewing tiles come back a step after the boat has passed them.
+                const bool stays = options[k].code == Renewing;
+                if (!stays) passed[c][r] = true;
+                sail(c, r, outs[k], steps + 1, p);
+                if (!stays) passed[c][r] = false;
+            }
+            path.pop_back();
+        }
+        if (depth < SharedDepth && goal.trySeas) stopAt = limit;
     }
 };
 
@@ -96,6 +259,24 @@ int rotated(int code) {
     }
 }
 
+int clicksBetween(int from, int to) {
+    int code = from;
+    for (int turn = 0; turn < 4; ++turn, code = rotated(code)) {
+        if (code == to) return turn;
+        if (turn > 0 && code == from) break;
+    }
+    return -1;
+}
+
+int shape(int code) {
+    switch (code) {
+    case 1: case 2: case 3: case 4: return 1;
+    case 5: case 6: return 5;
+    case BonusV: case BonusH: return BonusV;
+    default: return code;
+    }
+}
+
 void cellAhead(int col, int row, int heading, int& c, int& r, bool& crossed) {
     c = col;
     r = row;
@@ -108,27 +289,105 @@ void cellAhead(int col, int row, int heading, int& c, int& r, bool& crossed) {
     }
 }
 
-Plan planPath(const Board& board, int col, int row, int heading, const Goal& goal) {
-    Search search{board, goal, {}, 0};
-    search.passed[col][row] = true;
-    int c, r;
-    bool crossed;
-    cellAhead(col, row, heading, c, r, crossed);
-    Plan plan;
-    int code = board.code[c][r];
-    for (int turn = 0; turn < 4; ++turn, code = rotated(code)) {
-        if (turn > 0 && code == board.code[c][r]) break;
-        search.nodes = 0;
-        double v = search.value(c, r, code, heading, crossed, 0, 0);
-        if (v <= 0) continue;
-        v -= 0.01 * turn;   // of equal paths, the one with fewer clicks
-        if (v > plan.value) {
-            plan.value = v;
-            plan.clicks = turn;
-            plan.nextCode = code;
+namespace {
+
+// A small generator of its own, so that a plan depends on the sea alone.
+struct Random {
+    uint32_t state;
+    uint32_t next() {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return state;
+    }
+    int below(int n) { return int(next() % uint32_t(n)); }
+};
+
+// The sea after the candidate's refill, drawn at random as the game draws
+// it: the cells passed become tiles 1..7 (a crossing one time in nineteen)
+// and one of them a rock, outside the boat's row.
+Board refilledSea(const Board& board, int col, int row, const Candidate& cand, Random& random) {
+    Board sea = board;
+    if (sea.code[col][row] != Renewing) sea.code[col][row] = Water;
+    for (size_t k = 0; k + 1 < cand.moves.size(); ++k)
+        if (cand.moves[k].code != Renewing) sea.code[cand.moves[k].col][cand.moves[k].row] = Water;
+    sea.code[cand.col][cand.row] = cand.moves.back().code;
+    for (int tries = 0; tries < 100; ++tries) {
+        const int c = 1 + random.below(Cols), r = 1 + random.below(Rows);
+        if (sea.code[c][r] == Water && r != cand.row) {
+            sea.code[c][r] = Rock;
+            break;
         }
     }
-    return plan;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            if (sea.code[c][r] != Water) continue;
+            const int t = random.below(19);
+            sea.code[c][r] = t == 18 ? Crossing : 1 + t / 3;
+        }
+    return sea;
+}
+
+// How well the boat can expect to go on after the candidate's refill: the
+// share of random seas on which it finds its next refill (or the level's end).
+double nextCycle(const Board& board, int col, int row, const Goal& goal, const Candidate& cand,
+                 Random& random) {
+    double score = 0;
+    for (int k = 0; k < Seas; ++k) {
+        const Board sea = refilledSea(board, col, row, cand, random);
+        Goal next = goal;
+        next.meter = 1;
+        next.pointsShort = goal.pointsShort - cand.points;
+        next.budget = SeaBudget;
+        next.trySeas = false;
+        const Plan p = planPath(sea, cand.col, cand.row, cand.heading, next);
+        if (p.end == PathEnd::Refill || p.end == PathEnd::EndSquare || p.value >= DoneWorth)
+            score += 1;
+        else if (p.end == PathEnd::Whirlpool)
+            score += 0.3;
+        else
+            score += std::min(0.8, p.points / 200.0);
+    }
+    return score / Seas;
+}
+
+}  // namespace
+
+Plan planPath(const Board& board, int col, int row, int heading, const Goal& goal) {
+    Search search(board, goal);
+    search.passed[col][row] = board.code[col][row] != Renewing;   // it comes back
+    search.sail(col, row, heading, goal.meter, 0);
+    std::vector<Candidate>& cands = search.candidates;
+    if (!goal.trySeas || cands.empty() || search.best.value >= DoneWorth) return search.best;
+    // The best candidates with different landings, judged on random seas.
+    std::stable_sort(cands.begin(), cands.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.value > b.value; });
+    Random random{2463534242u};
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            random.state = random.state * 31 + uint32_t(board.code[c][r] + 7);
+    random.state = random.state * 31 + uint32_t(col * 100 + row * 10 + heading);
+    if (random.state == 0) random.state = 1;
+    Plan best = search.best;
+    double bestValue = -1e9;
+    std::vector<const Candidate*> judged;
+    for (const Candidate& cand : cands) {
+        if (int(judged.size()) >= Candidates) break;
+        bool seen = false;
+        for (const Candidate* j : judged)
+            seen = seen || (j->col == cand.col && j->row == cand.row && j->heading == cand.heading);
+        if (seen) continue;
+        judged.push_back(&cand);
+        const double value = cand.points + SafetyWorth * nextCycle(board, col, row, goal, cand, random);
+        if (value > bestValue) {
+            bestValue = value;
+            best.value = value;
+            best.points = cand.points;
+            best.moves = cand.moves;
+            best.end = PathEnd::Refill;
+        }
+    }
+    return best;
 }
 
 int clicksToBlock(int code, int heading) {

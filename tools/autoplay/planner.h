@@ -1,40 +1,64 @@
-// Path planning for the boat: which way the next tiles should point so that
+// Path planning for the boat: which way the tiles ahead should point so that
 // the boat keeps sailing, as a player thinks it through.
+//
+// The sea is used up behind the boat (every cell it leaves becomes open
+// water), and only a sea refill gives it back: once the meter is full, the
+// next edge crossing puts fresh tiles on all open water.  So the planner
+// looks for a whole path that fills the meter and then crosses an edge, and
+// values a path by the points it gathers on the way.
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "screen_reader.h"
 
 namespace autoplay {
+
+constexpr int MeterLength = 20;   // steps that fill the meter
 
 // The heading a boat sailing in `heading` (1 up, 2 right, 3 down, 4 left)
 // leaves a cell of `code` with, 0 when the cell does not take it.
 int enterHeading(int code, int heading);
 // The code a click turns `code` into (a quarter turn clockwise).
 int rotated(int code);
+// Clicks that turn `from` into `to`, -1 when no number of clicks does.
+int clicksBetween(int from, int to);
+// The code with its turn forgotten: every bend is 1, every straight 5, every
+// bonus straight 8.
+int shape(int code);
 
 struct Board {
     std::array<std::array<int, Rows + 1>, Cols + 1> code{};   // [col][row]
 };
 
 struct Goal {
-    bool endSquareWanted = false;   // the end square is the place to go now
-    bool refillPending = false;     // the next edge crossing refills the sea
-    int stepsToRefill = 20;         // else it is armed after this many steps
+    int meter = 0;              // steps on the meter; MeterLength or more: full
+    bool endRequired = false;   // the level ends well only in the end square
+    int pointsShort = 0;        // points still wanted before the level may end
+    long budget = 600000;       // cells looked at, at most
+    // Whether the refill paths found are judged by trying the next cycle on
+    // seas refilled at random; else the first refill path found will do.
+    bool trySeas = true;
 };
 
+// A cell ahead and the code it is to show when the boat gets there.
+struct Move {
+    int col = 0, row = 0, code = 0;
+};
+
+enum class PathEnd { Sinks, Refill, Whirlpool, EndSquare, Open };
+
 struct Plan {
-    double value = -1e9;   // about the steps the path gives, bonuses counted as steps
-    int clicks = 0;        // on the next cell
-    int nextCode = -1;     // what the next cell is to become
-    int length = 0;
+    double value = -1e9;      // the points the path gathers, and what it leads to
+    int points = 0;           // the points alone
+    std::vector<Move> moves;  // from the next cell on; empty when no way on exists
+    PathEnd end = PathEnd::Sinks;
 };
 
 // The best path from the boat at (col, row) sailing in `heading`: every cell
 // ahead may be turned to any of its orientations before the boat gets
-// there.  The next cell's wanted orientation and clicks are in the result;
-// nextCode -1 when no way on exists.
+// there.
 Plan planPath(const Board& board, int col, int row, int heading, const Goal& goal);
 
 // Clicks that turn the next cell so that the boat cannot enter it, -1 when

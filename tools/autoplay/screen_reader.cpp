@@ -164,6 +164,10 @@ View readView(const SpriteSet& sheet, const Page& page) {
         }
     v.sailing = sheet.shows(page, sprites::speedButton, 138, 29);
     v.meterFull = sheet.shows(page, sprites::meterFullBar, 313, 284);
+    if (v.meterFull) v.meter = 20;
+    while (!v.meterFull && v.meter < 20 &&
+           sheet.shows(page, sprites::meterSegment, 228 + 14 * v.meter, 285))
+        ++v.meter;
     if (sheet.shows(page, sprites::tileEndSquare, 394, 182) && page.at(239, 69) == 15)
         v.screen = Screen::Note;
     else if (known >= 40)

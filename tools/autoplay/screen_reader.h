@@ -46,7 +46,8 @@ private:
 namespace sprites {
 inline constexpr Sprite boatUp{314, 125, 41, 31}, boatRight{411, 125, 41, 31},
     boatDown{364, 125, 41, 31}, boatLeft{411, 86, 41, 31};
-inline constexpr Sprite speedButton{471, 231, 69, 29}, meterFullBar{448, 163, 109, 10};
+inline constexpr Sprite speedButton{471, 231, 69, 29}, meterFullBar{448, 163, 109, 10},
+    meterSegment{448, 184, 14, 9};
 inline constexpr Sprite tileEndSquare{345, 237, 40, 31};
 }  // namespace sprites
 
@@ -73,6 +74,7 @@ struct View {
     int boats = 0, boatCol = 0, boatRow = 0, boatDir = 0;   // the last boat found
     bool sailing = false;    // the speed button shows: the boat sails
     bool meterFull = false;  // a sea refill waits for the next edge crossing
+    int meter = 0;           // the segments shown on the meter, 20 when it is full
     int endCol = 0, endRow = 0;   // the end square, 0 when none shows
 };
 
