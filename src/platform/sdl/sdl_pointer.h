@@ -24,5 +24,7 @@ void windowToPage(int windowX, int windowY, int windowW, int windowH, int& pageX
 // Draws the classic arrow, tip at (x, y), into a 640 x 350 RGB picture;
 // what falls outside the picture is left out.
 void drawPointer(std::vector<uint8_t>& rgb, int x, int y);
+// The same into 640 x 350 pixels of 0xFFRRGGBB.
+void drawPointer(std::vector<uint32_t>& pixels, int x, int y);
 
 }  // namespace platform::sdl
