@@ -161,9 +161,13 @@ void setTimeOfDay(const std::string& text) {
 }
 
 float secondsSinceMidnight() {
-    const TimeOfDay t = currentTime();
-    return static_cast<float>(t.hour * 3600 + t.minute * 60 + t.second) +
-           static_cast<float>(t.hundredth) / 100.0f;
+    // What currentTime gives as hours, minutes, seconds and hundredths, without
+    // the date, which the random generator's reseed before most draws has no
+    // use for.
+    const int64_t total = hundredthsSinceStartDay();
+    const int64_t inDay = total - floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
+    return static_cast<float>(static_cast<int>(inDay / 100)) +
+           static_cast<float>(static_cast<int>(inDay % 100)) / 100.0f;
 }
 
 std::string dateText() {

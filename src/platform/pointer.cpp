@@ -28,9 +28,10 @@ constexpr const char* Arrow[PointerHeight] = {
     ".......BB..",
 };
 
-}  // namespace
-
-void drawPointer(uint8_t* pixels, int bytesPerPixel, int x, int y) {
+// Calls paint(pixel number, white) for each pixel of the arrow with its tip
+// at (x, y) that falls inside the page.
+template <typename Paint>
+void paintArrow(int x, int y, Paint paint) {
     for (int row = 0; row < PointerHeight; ++row) {
         const int py = y + row;
         if (py < 0 || py >= ScreenHeight) continue;
@@ -38,16 +39,30 @@ void drawPointer(uint8_t* pixels, int bytesPerPixel, int x, int y) {
             const int px = x + col;
             const char c = Arrow[row][col];
             if (c == '.' || px < 0 || px >= ScreenWidth) continue;
-            const uint8_t value = c == 'W' ? 255 : 0;
-            uint8_t* p = &pixels[(static_cast<size_t>(py) * ScreenWidth + px) * bytesPerPixel];
-            p[0] = p[1] = p[2] = value;
+            paint(static_cast<size_t>(py) * ScreenWidth + px, c == 'W');
         }
     }
+}
+
+}  // namespace
+
+void drawPointer(uint8_t* pixels, int bytesPerPixel, int x, int y) {
+    paintArrow(x, y, [&](size_t pixel, bool white) {
+        uint8_t* p = &pixels[pixel * bytesPerPixel];
+        p[0] = p[1] = p[2] = white ? 255 : 0;
+    });
 }
 
 void drawPointer(std::vector<uint8_t>& rgb, int x, int y) {
     if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return;
     drawPointer(rgb.data(), 3, x, y);
+}
+
+void drawPointer(std::vector<uint32_t>& pixels, int x, int y) {
+    if (pixels.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight) return;
+    paintArrow(x, y, [&](size_t pixel, bool white) {
+        pixels[pixel] = white ? 0xFFFFFFFFu : 0xFF000000u;
+    });
 }
 
 }  // namespace platform

@@ -16,5 +16,7 @@ constexpr int PointerHeight = 18;
 // outside the picture is left out.
 void drawPointer(std::vector<uint8_t>& rgb, int x, int y);
 void drawPointer(uint8_t* pixels, int bytesPerPixel, int x, int y);
+// The same into 640 x 350 pixels of 0xFFRRGGBB.
+void drawPointer(std::vector<uint32_t>& pixels, int x, int y);
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/backend.h"
@@ -32,65 +33,128 @@ void scrollTextUp() {
               TextCell{' ', state.textAttribute});
 }
 
-// The sixteen attributes as RGB triples through the current palette.
-std::array<std::array<uint8_t, 3>, 16> paletteRgb() {
-    std::array<std::array<uint8_t, 3>, 16> rgb{};
-    for (int a = 0; a < 16; ++a) rgb[a] = egaColourRgb(state.palette[a]);
-    return rgb;
+// The sixteen attributes through the current palette as 0xFFRRGGBB.
+std::array<uint32_t, 16> palettePixels() {
+    std::array<uint32_t, 16> pixels{};
+    for (int a = 0; a < 16; ++a) {
+        const auto c = egaColourRgb(state.palette[a]);
+        pixels[a] = 0xFF000000u | uint32_t{c[0]} << 16 | uint32_t{c[1]} << 8 | c[2];
+    }
+    return pixels;
 }
 
-void renderGraphics(uint8_t* out) {
-    const auto rgb = paletteRgb();
+// Eight bytes, 0xFF where a glyph line's bit is set (its leftmost pixel,
+// the most significant bit, in the lowest byte).
+constexpr std::array<uint64_t, 256> glyphMasks = [] {
+    std::array<uint64_t, 256> masks{};
+    for (int bits = 0; bits < 256; ++bits)
+        for (int pixel = 0; pixel < 8; ++pixel)
+            if (bits & (0x80 >> pixel)) masks[bits] |= uint64_t{0xFF} << (pixel * 8);
+    return masks;
+}();
+
+// The lines of pixels of one text row as attribute bytes, to convert(y,
+// attributes): each cell's foreground where its glyph is set, its
+// background elsewhere.
+template <typename Convert>
+void convertTextRow(int row, Convert& convert) {
+    constexpr uint64_t EveryByte = 0x0101010101010101u;
+    const int backgroundMask = state.blinkMode ? 7 : 15;
+    uint64_t foreground[TextColumns], background[TextColumns];
+    const uint8_t* glyphs[TextColumns];
+    for (int column = 0; column < TextColumns; ++column) {
+        const TextCell& cell = state.text[row * TextColumns + column];
+        foreground[column] = (cell.attribute & 15) * EveryByte;
+        background[column] = ((cell.attribute >> 4) & backgroundMask) * EveryByte;
+        glyphs[column] = &characterSet[cell.character * CharHeight];
+    }
+    uint8_t attributes[ScreenWidth];
+    for (int line = 0; line < CellHeight; ++line) {
+        for (int column = 0; column < TextColumns; ++column) {
+            const uint64_t mask = glyphMasks[glyphs[column][line]];
+            const uint64_t eight = (foreground[column] & mask) | (background[column] & ~mask);
+            std::memcpy(attributes + column * 8, &eight, 8);
+        }
+        convert(static_cast<uint32_t>(row * CellHeight + line), attributes);
+    }
+}
+
+// Calls convert(y, attributes) with the 640 attribute bytes of every row of
+// the visible picture in turn: the visible page's rows, or the text
+// screen's lines of pixels.
+template <typename Convert>
+void forEachVisibleRow(Convert convert) {
+    if (!state.graphicsMode) {
+        for (int row = 0; row < TextRows; ++row) convertTextRow(row, convert);
+        return;
+    }
+    uint8_t line[ScreenWidth];
     const uint8_t* vram = state.vram.data();
     for (uint32_t y = 0; y < ScreenHeight; ++y) {
         const uint32_t rowStart = videoAddress(state.visibleOffset, y, 0);
         if (rowStart + BytesPerRow <= VideoAddresses) {
             // The whole row lies below the end of video memory.
-            const uint8_t* src = vram + rowStart * 8;
-            for (int x = 0; x < ScreenWidth; ++x) {
-                const auto& c = rgb[src[x] & 15];
-                out[0] = c[0];
-                out[1] = c[1];
-                out[2] = c[2];
-                out += 3;
-            }
-        } else {
-            // The address counter wraps to 0 within this row.
-            for (uint32_t b = 0; b < BytesPerRow; ++b) {
-                const uint8_t* src = vram + videoAddress(rowStart, 0, b) * 8;
-                for (int bit = 0; bit < 8; ++bit) {
-                    const auto& c = rgb[src[bit] & 15];
-                    out[0] = c[0];
-                    out[1] = c[1];
-                    out[2] = c[2];
-                    out += 3;
-                }
-            }
+            convert(y, vram + rowStart * 8);
+            continue;
         }
+        // The address counter wraps to 0 within this row.
+        for (uint32_t b = 0; b < BytesPerRow; ++b)
+            std::memcpy(line + b * 8, vram + videoAddress(rowStart, 0, b) * 8, 8);
+        convert(y, line);
     }
 }
 
-void renderText(uint8_t* out) {
-    const auto rgb = paletteRgb();
-    const int backgroundMask = state.blinkMode ? 7 : 15;
-    for (int row = 0; row < TextRows; ++row) {
-        for (int line = 0; line < CellHeight; ++line) {
-            uint8_t* dst = out + ((row * CellHeight + line) * ScreenWidth) * 3;
-            for (int column = 0; column < TextColumns; ++column) {
-                const TextCell& cell = state.text[row * TextColumns + column];
-                const uint8_t glyph = characterSet[cell.character * CharHeight + line];
-                const auto& fg = rgb[cell.attribute & 15];
-                const auto& bg = rgb[(cell.attribute >> 4) & backgroundMask];
-                for (int bit = 7; bit >= 0; --bit) {
-                    const auto& c = (glyph >> bit) & 1 ? fg : bg;
-                    dst[0] = c[0];
-                    dst[1] = c[1];
-                    dst[2] = c[2];
-                    dst += 3;
-                }
-            }
-        }
+// Eight attribute bytes as four pair numbers (first | second << 4), in
+// bytes 0, 2, 4 and 6 of the result: the pictures are converted two pixels
+// to a table entry.
+inline uint64_t attributePairs(const uint8_t* attributes) {
+    uint64_t eight;
+    std::memcpy(&eight, attributes, 8);
+    eight &= 0x0F0F0F0F0F0F0F0Fu;
+    return eight | eight >> 4;
+}
+
+inline void store64(uint8_t* to, uint64_t value) { std::memcpy(to, &value, 8); }
+
+static_assert(std::endian::native == std::endian::little,
+              "the pixel tables are laid out for little-endian stores");
+
+void renderRgb(uint8_t* out) {
+    // Two pixels' six bytes per entry: R, G, B, R, G, B from the low byte.
+    std::array<uint64_t, 16> triples{};
+    for (int a = 0; a < 16; ++a) {
+        const auto c = egaColourRgb(state.palette[a]);
+        triples[a] = c[0] | uint64_t{c[1]} << 8 | uint64_t{c[2]} << 16;
     }
+    std::array<uint64_t, 256> pairs;
+    for (int i = 0; i < 256; ++i) pairs[i] = triples[i & 15] | triples[i >> 4] << 24;
+    forEachVisibleRow([&](uint32_t y, const uint8_t* attributes) {
+        uint8_t* to = out + static_cast<size_t>(y) * ScreenWidth * 3;
+        for (int x = 0; x < ScreenWidth; x += 8, to += 24) {
+            const uint64_t p = attributePairs(attributes + x);
+            const uint64_t a = pairs[p & 0xFF], b = pairs[p >> 16 & 0xFF];
+            const uint64_t c = pairs[p >> 32 & 0xFF], d = pairs[p >> 48 & 0xFF];
+            store64(to, a | b << 48);
+            store64(to + 8, b >> 16 | c << 32);
+            store64(to + 16, c >> 32 | d << 16);
+        }
+    });
+}
+
+void renderPixels(uint32_t* out) {
+    const auto colours = palettePixels();
+    std::array<uint64_t, 256> pairs;
+    for (int i = 0; i < 256; ++i) pairs[i] = colours[i & 15] | uint64_t{colours[i >> 4]} << 32;
+    forEachVisibleRow([&](uint32_t y, const uint8_t* attributes) {
+        auto* to = reinterpret_cast<uint8_t*>(out + static_cast<size_t>(y) * ScreenWidth);
+        for (int x = 0; x < ScreenWidth; x += 8, to += 32) {
+            const uint64_t p = attributePairs(attributes + x);
+            store64(to, pairs[p & 0xFF]);
+            store64(to + 8, pairs[p >> 16 & 0xFF]);
+            store64(to + 16, pairs[p >> 32 & 0xFF]);
+            store64(to + 24, pairs[p >> 48 & 0xFF]);
+        }
+    });
 }
 
 }  // namespace
@@ -131,10 +195,12 @@ std::array<uint8_t, 3> egaColourRgb(int colour) {
 
 void renderVisible(std::vector<uint8_t>& rgb) {
     rgb.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3);
-    if (state.graphicsMode)
-        renderGraphics(rgb.data());
-    else
-        renderText(rgb.data());
+    renderRgb(rgb.data());
+}
+
+void renderVisiblePixels(std::vector<uint32_t>& pixels) {
+    pixels.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    renderPixels(pixels.data());
 }
 
 // --- modes, pages and palette ---------------------------------------------

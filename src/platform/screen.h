@@ -83,6 +83,8 @@ inline uint32_t videoAddress(uint32_t pageOffset, uint32_t y, uint32_t byteInRow
 // The visible screen as 640 x 350 RGB triples through the current palette
 // (graphics mode), or the text screen rendered with the character set.
 void renderVisible(std::vector<uint8_t>& rgb);
+// The same picture as 640 x 350 pixels of 0xFFRRGGBB, the desktop's format.
+void renderVisiblePixels(std::vector<uint32_t>& pixels);
 // A 6-bit EGA colour as 8-bit R, G, B.
 std::array<uint8_t, 3> egaColourRgb(int colour);
 

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstring>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/screen.h"
@@ -174,6 +175,72 @@ void captureBlock(int x1, int y1, int x2, int y2, SpriteBlock& block) {
     }
 }
 
+namespace {
+
+// Pixels [first, last] of held row r of a block as attribute bytes at `to`
+// (pixel `first & ~7` first: whole plane bytes are unpacked).
+void decodeBlockRow(const std::vector<uint16_t>& words, int64_t lineBytes, int64_t r,
+                    int64_t first, int64_t last, uint8_t* to) {
+    const size_t base = static_cast<size_t>(r * 4 * lineBytes);
+    for (int64_t b = first / 8; b <= last / 8; ++b, to += 8) {
+        uint64_t eight = 0;
+        for (int plane = 0; plane < 4; ++plane) {
+            const size_t k = base + size_t(plane * lineBytes + b);
+            eight |= planeSpread.bits[blockByte(words, k)] << plane;
+        }
+        std::memcpy(to, &eight, 8);
+    }
+}
+
+// A copy of up to a page row of bytes, short ones without a call.
+inline void copyRow(uint8_t* to, const uint8_t* from, size_t n) {
+    if (n >= 16 && n <= 64) {
+        // Two fixed-size copies, from each end, that meet or overlap.
+        if (n <= 32) {
+            std::memcpy(to, from, 16);
+            std::memcpy(to + n - 16, from + n - 16, 16);
+        } else {
+            std::memcpy(to, from, 32);
+            std::memcpy(to + n - 32, from + n - 32, 32);
+        }
+        return;
+    }
+    std::memcpy(to, from, n);
+}
+
+// The board is drawn from a few small blocks, again and again: each is
+// unpacked from its planes once and kept, by its address, with the words
+// it came from, so that a block whose words have changed since (or a new
+// block at the same address) is unpacked anew.
+constexpr int64_t LargestKeptPixels = 64 * 64;
+constexpr size_t MostKeptBlocks = 256;
+
+struct UnpackedBlock {
+    std::vector<uint16_t> words;
+    std::vector<uint8_t> pixels;   // width x held rows, row by row
+};
+
+const UnpackedBlock& unpacked(const SpriteBlock& block, int64_t width, int64_t lineBytes,
+                              int64_t heldRows) {
+    static std::unordered_map<const SpriteBlock*, UnpackedBlock> kept;
+    auto found = kept.find(&block);
+    if (found != kept.end() && found->second.words == block.words) return found->second;
+    if (found == kept.end() && kept.size() >= MostKeptBlocks) kept.clear();
+    UnpackedBlock& entry = kept[&block];
+    entry.words = block.words;
+    const int64_t stride = (width + 7) / 8 * 8;
+    std::vector<uint8_t> rows(static_cast<size_t>(stride * heldRows));
+    for (int64_t r = 0; r < heldRows; ++r)
+        decodeBlockRow(block.words, lineBytes, r, 0, width - 1, rows.data() + r * stride);
+    entry.pixels.resize(static_cast<size_t>(width * heldRows));
+    for (int64_t r = 0; r < heldRows; ++r)
+        std::memcpy(entry.pixels.data() + r * width, rows.data() + r * stride,
+                    static_cast<size_t>(width));
+    return entry;
+}
+
+}  // namespace
+
 // Replace mode: every pixel of the block is written, colour 0 included.
 // The part of the block off the page is left out, and only the complete
 // rows that the block's words hold are drawn.
@@ -190,22 +257,20 @@ void putBlock(int x, int y, const SpriteBlock& block) {
     const int64_t i0 = std::max<int64_t>(0, -px), i1 = std::min(width, ScreenWidth - px);
     const int64_t r0 = std::max<int64_t>(0, -py), r1 = std::min(heldRows, ScreenHeight - py);
     if (i0 < i1 && r0 < r1) {
-        uint8_t* page = pagePixels(0);
-        const int64_t b0 = i0 / 8, b1 = (i1 - 1) / 8;   // block bytes on the page
-        // At most a page width of pixels, plus the partial bytes at each end.
-        std::array<uint8_t, ScreenWidth + 16> line;
-        for (int64_t r = r0; r < r1; ++r) {
-            const size_t base = static_cast<size_t>(r * rowBytes);
-            for (int64_t b = b0; b <= b1; ++b) {
-                uint64_t eight = 0;
-                for (int plane = 0; plane < 4; ++plane) {
-                    const size_t k = base + size_t(plane * lineBytes + b);
-                    eight |= planeSpread.bits[blockByte(words, k)] << plane;
-                }
-                std::memcpy(line.data() + (b - b0) * 8, &eight, 8);
+        uint8_t* page = pagePixels(0) + (py + r0) * ScreenWidth + px + i0;
+        const size_t count = static_cast<size_t>(i1 - i0);
+        if (width * heldRows <= LargestKeptPixels) {
+            const UnpackedBlock& kept = unpacked(block, width, lineBytes, heldRows);
+            const uint8_t* from = kept.pixels.data() + r0 * width + i0;
+            for (int64_t r = r0; r < r1; ++r, page += ScreenWidth, from += width)
+                copyRow(page, from, count);
+        } else {
+            // At most a page width of pixels, plus the partial bytes at each end.
+            std::array<uint8_t, ScreenWidth + 16> line;
+            for (int64_t r = r0; r < r1; ++r, page += ScreenWidth) {
+                decodeBlockRow(words, lineBytes, r, i0, i1 - 1, line.data());
+                std::memcpy(page, line.data() + (i0 & 7), count);
             }
-            std::copy(line.begin() + (i0 - b0 * 8), line.begin() + (i1 - b0 * 8),
-                      page + (py + r) * ScreenWidth + px + i0);
         }
     }
     touchScreen();

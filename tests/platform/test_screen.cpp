@@ -247,6 +247,57 @@ TEST_F(ScreenTest, RenderWrapsAtTheEndOfVideoMemory) {
     EXPECT_EQ(renderedAt(rgb, 1, 1), egaColourRgb(5));
 }
 
+// The whole picture, pixel by pixel, against the attribute bytes through
+// the palette (a byte's high bits are not a colour), in both formats: a
+// page shown at an unaligned address that wraps, and the text screen with
+// every character and attribute.
+TEST_F(ScreenTest, BothPictureFormatsShowEveryPixelThroughThePalette) {
+    auto expectPicture = [](const std::vector<Rgb>& want) {
+        const auto rgb = render();
+        std::vector<uint32_t> pixels;
+        renderVisiblePixels(pixels);
+        ASSERT_EQ(pixels.size(), want.size());
+        int wrongRgb = 0, wrongPixels = 0;
+        for (size_t i = 0; i < want.size(); ++i) {
+            const Rgb& c = want[i];
+            wrongRgb += Rgb{rgb[i * 3], rgb[i * 3 + 1], rgb[i * 3 + 2]} != c;
+            wrongPixels += pixels[i] != (0xFF000000u | c[0] << 16 | c[1] << 8 | c[2]);
+        }
+        EXPECT_EQ(wrongRgb, 0);
+        EXPECT_EQ(wrongPixels, 0);
+    };
+
+    setGraphicsMode();
+    for (uint32_t i = 0; i < VideoPixels; ++i)
+        screen().vram[i] = static_cast<uint8_t>(i * 2654435761u >> 24);
+    for (int a = 0; a < 16; ++a) setPaletteEntry(a, (a * 11 + 5) & 63);
+    for (const uint32_t offset : {0u, 32768u, 65000u, 3u}) {
+        SCOPED_TRACE(offset);
+        showPage(offset);
+        std::vector<Rgb> want;
+        for (uint32_t y = 0; y < ScreenHeight; ++y)
+            for (uint32_t x = 0; x < ScreenWidth; ++x) {
+                const uint8_t a = screen().vram[videoAddress(offset, y, x / 8) * 8 + x % 8];
+                want.push_back(egaColourRgb(screen().palette[a & 15]));
+            }
+        expectPicture(want);
+    }
+
+    setTextMode();
+    for (int i = 0; i < TextColumns * TextRows; ++i)
+        screen().text[i] = TextCell{static_cast<uint8_t>(i * 7), static_cast<uint8_t>(i * 13)};
+    std::vector<Rgb> want;
+    for (int y = 0; y < ScreenHeight; ++y)
+        for (int x = 0; x < ScreenWidth; ++x) {
+            const TextCell& cell = screen().text[y / CellHeight * TextColumns + x / CellWidth];
+            const bool set =
+                characterSet[cell.character * CharHeight + y % CellHeight] & (0x80 >> x % 8);
+            const int attribute = set ? cell.attribute & 15 : cell.attribute >> 4;
+            want.push_back(egaColourRgb(screen().palette[attribute]));
+        }
+    expectPicture(want);
+}
+
 // --- text mode --------------------------------------------------------------------
 
 TEST_F(ScreenTest, PrintTextWritesAtTheCursorAndMovesIt) {

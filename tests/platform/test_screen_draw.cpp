@@ -275,6 +275,33 @@ TEST_F(DrawTest, PutBlockDrawsOnlyTheRowsItsWordsHold) {
     expectVram();
 }
 
+// A block is drawn from its words as they are at each put: changed in place
+// (the sprite sheet cut again from a new picture) or replaced by a block
+// of another size at the same place, the new pixels show.
+TEST_F(DrawTest, PutBlockDrawsTheWordsTheBlockHoldsNow) {
+    const std::vector<uint8_t> original = expected;
+    SpriteBlock block;
+    captureBlock(100, 100, 140, 130, block);
+    putBlock(0, 0, block);
+    SpriteBlock other;
+    captureBlock(300, 200, 340, 230, other);
+    block.words = other.words;   // same size, other pixels
+    putBlock(200, 0, block);
+    block.words[2] ^= 0x00FF;    // plane 0 of the first eight pixels of row 0
+    putBlock(400, 0, block);
+    captureBlock(500, 300, 504, 302, block);   // 5 x 3
+    putBlock(600, 100, block);
+    for (int y = 0; y < 31; ++y)
+        for (int x = 0; x < 41; ++x) {
+            want(x, y) = original[(100 + y) * 640 + 100 + x];
+            want(200 + x, y) = want(400 + x, y) = original[(200 + y) * 640 + 300 + x];
+        }
+    for (int x = 0; x < 8; ++x) want(400 + x, 0) ^= 1;
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) want(600 + x, 100 + y) = original[(300 + y) * 640 + 500 + x];
+    expectVram();
+}
+
 // --- the framed box on the drawing page --------------------------------------------
 
 TEST_F(DrawTest, FramedBoxAddsBandsAroundTheFill) {

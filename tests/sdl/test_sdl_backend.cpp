@@ -316,6 +316,21 @@ TEST(PointerShape, ArrowHasItsTipAtThePositionAndClipsAtThePageEdge) {
     platform::sdl::drawPointer(corner, -5, -5);
 }
 
+// The window's pixels get the arrow the RGB picture gets, clipped alike.
+TEST(PointerShape, PixelsGetTheSameArrowAsTheRgbPicture) {
+    for (const auto& at : {std::pair{200, 100}, std::pair{636, 346}, std::pair{-5, -5}}) {
+        SCOPED_TRACE(testing::Message() << at.first << "," << at.second);
+        std::vector<uint8_t> rgb(640 * 350 * 3, 100);
+        std::vector<uint32_t> pixels(640 * 350, 0xFF646464u);
+        platform::sdl::drawPointer(rgb, at.first, at.second);
+        platform::sdl::drawPointer(pixels, at.first, at.second);
+        int wrong = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            wrong += pixels[i] != (0xFF000000u | rgb[i * 3] << 16 | rgb[i * 3 + 1] << 8 | rgb[i * 3 + 2]);
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 // Without a graphics card the page is scaled on the CPU: the window holds
 // that picture in the letterbox and black everywhere else, at every size.
 TEST_F(SdlBackendTest, WindowShowsTheScaledPageInsideBlackBars) {

@@ -89,7 +89,7 @@ bool SdlBackend::open() {
     audio.open(clockStart);   // without a device the speaker stays silent
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    rgb.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3, 0);
+    shownPage.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0xFF000000u);
     windowChanged = pageLost = true;
     minimized = false;
     nextFrameMicros = 0;
@@ -284,9 +284,9 @@ void SdlBackend::presentNow() {
         // The pointer goes onto the copy only; the page stays as drawn.
         const MouseState& mouse = mouseState();
         const bool pointer = pointerShown();
-        renderVisible(rgb);
-        if (pointer) sdl::drawPointer(rgb, mouse.x, mouse.y);
-        video.upload(rgb);
+        renderVisiblePixels(shownPage);
+        if (pointer) sdl::drawPointer(shownPage, mouse.x, mouse.y);
+        video.upload(shownPage);
         shownChanges = screen().changes;
         shownPointer = pointer;
         shownX = mouse.x;

@@ -83,7 +83,7 @@ private:
     sdl::Recorder recorder;
 
     // What the window shows now.
-    std::vector<uint8_t> rgb;
+    std::vector<uint32_t> shownPage;   // the page with the pointer, 0xFFRRGGBB
     uint64_t shownChanges = 0;
     bool shownPointer = false;
     int shownX = -1, shownY = -1;

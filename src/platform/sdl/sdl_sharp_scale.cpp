@@ -49,32 +49,73 @@ void SharpScale::fit(int w, int h) {
     if (w == width() && h == height()) return;
     columns = sharpTaps(ScreenWidth, w);
     rows = sharpTaps(ScreenHeight, h);
-    pageRow.assign(ScreenWidth, 0);
+    columnFrom.resize(columns.size());
+    blendedColumns.clear();
+    for (size_t x = 0; x < columns.size(); ++x) {
+        columnFrom[x] = columns[x].from;
+        if (columns[x].weight != 0) blendedColumns.push_back(static_cast<uint16_t>(x));
+    }
+    // One or two times across are plain copies of each page pixel.
+    columnFactor = 0;
+    if (w == ScreenWidth || w == 2 * ScreenWidth) {
+        columnFactor = w / ScreenWidth;
+        for (int x = 0; x < w; ++x) {
+            const Tap tap = columns[static_cast<size_t>(x)];
+            if (tap.weight != 0 || tap.from != x / columnFactor) columnFactor = 0;
+        }
+    }
     for (auto& row : cache) row.assign(columns.size(), 0);
     cachedRow[0] = cachedRow[1] = -1;
 }
 
-const uint32_t* SharpScale::scaledRow(const std::vector<uint8_t>& rgb, int row) {
+// One page row scaled across: each pixel a copy of its page pixel, then
+// the few that straddle a page pixel's edge blended.
+const uint32_t* SharpScale::scaledRow(const uint32_t* page, int row) {
     for (int i = 0; i < 2; ++i)
         if (cachedRow[i] == row) return cache[i].data();
     // Rows are asked for in order: the older of the two is not needed again.
     const int slot = cachedRow[0] < cachedRow[1] ? 0 : 1;
-    const uint8_t* from = rgb.data() + static_cast<size_t>(row) * ScreenWidth * 3;
-    for (int x = 0; x < ScreenWidth; ++x, from += 3)
-        pageRow[x] = 0xFF000000u | (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
+    const uint32_t* from = page + static_cast<size_t>(row) * ScreenWidth;
     uint32_t* out = cache[slot].data();
-    const int w = width();
-    for (int x = 0; x < w; ++x) {
-        const Tap tap = columns[static_cast<size_t>(x)];
-        out[x] = tap.weight == 0 ? pageRow[tap.from]
-                                 : blend(pageRow[tap.from], pageRow[tap.from + 1], tap.weight);
+    if (columnFactor == 1) {
+        std::memcpy(out, from, ScreenWidth * sizeof(uint32_t));
+    } else if (columnFactor == 2) {
+        // The usual 1280 across, in a loop the compiler makes vector code of.
+        for (int x = 0; x < ScreenWidth; ++x) out[2 * x] = out[2 * x + 1] = from[x];
+    } else {
+        const uint16_t* source = columnFrom.data();
+        const int w = width();
+        for (int x = 0; x < w; ++x) out[x] = from[source[x]];
+        for (const uint16_t x : blendedColumns) {
+            const Tap tap = columns[x];
+            out[x] = blend(from[tap.from], from[tap.from + 1], tap.weight);
+        }
     }
     cachedRow[slot] = row;
     return out;
 }
 
-void SharpScale::draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch) {
-    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3 || pixels == nullptr)
+namespace {
+
+// Two scaled rows mixed into `out`, weight / 256 of the lower, rounded:
+// blend() done byte by byte (no channel's sum carries into the next), which keeps the opaque alpha, in a loop the
+// compiler turns into vector code.
+void blendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, uint32_t* out,
+               int w) {
+    const auto* a = reinterpret_cast<const uint8_t*>(upper);
+    const auto* b = reinterpret_cast<const uint8_t*>(lower);
+    auto* to = reinterpret_cast<uint8_t*>(out);
+    const auto keep = static_cast<uint16_t>(256 - weight);
+    const auto take = static_cast<uint16_t>(weight);
+    const size_t bytes = static_cast<size_t>(w) * 4;
+    for (size_t i = 0; i < bytes; ++i)
+        to[i] = static_cast<uint8_t>(static_cast<uint16_t>(a[i] * keep + b[i] * take + 128) >> 8);
+}
+
+}  // namespace
+
+void SharpScale::draw(const std::vector<uint32_t>& page, void* pixels, int pitch) {
+    if (page.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight || pixels == nullptr)
         return;
     cachedRow[0] = cachedRow[1] = -1;   // a new picture
     const int w = width(), h = height();
@@ -82,15 +123,26 @@ void SharpScale::draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch) 
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
                                                 static_cast<std::ptrdiff_t>(y) * pitch);
         const Tap tap = rows[static_cast<size_t>(y)];
-        const uint32_t* upper = scaledRow(rgb, tap.from);
+        const uint32_t* upper = scaledRow(page.data(), tap.from);
         if (tap.weight == 0) {
             std::memcpy(out, upper, static_cast<size_t>(w) * sizeof(uint32_t));
             continue;
         }
         // The row above stays in its slot: only the older one is reused.
-        const uint32_t* lower = scaledRow(rgb, tap.from + 1);
-        for (int x = 0; x < w; ++x) out[x] = blend(upper[x], lower[x], tap.weight);
+        const uint32_t* lower = scaledRow(page.data(), tap.from + 1);
+        blendRows(upper, lower, tap.weight, out, w);
     }
+}
+
+void SharpScale::draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch) {
+    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return;
+    rgbPage.resize(static_cast<size_t>(ScreenWidth) * ScreenHeight);
+    const uint8_t* from = rgb.data();
+    for (uint32_t& pixel : rgbPage) {
+        pixel = 0xFF000000u | (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
+        from += 3;
+    }
+    draw(rgbPage, pixels, pitch);
 }
 
 }  // namespace platform::sdl

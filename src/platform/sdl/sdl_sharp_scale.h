@@ -6,7 +6,7 @@
 //
 //     SharpScale scale;
 //     scale.fit(box.w, box.h);                 // when the letterbox changes
-//     scale.draw(rgb, pixels, pitch);          // 640 x 350 RGB -> XRGB8888
+//     scale.draw(page, pixels, pitch);         // 640 x 350 0xFFRRGGBB -> the same
 #pragma once
 
 #include <cstdint>
@@ -30,15 +30,21 @@ public:
     int width() const { return static_cast<int>(columns.size()); }
     int height() const { return static_cast<int>(rows.size()); }
 
-    // Draws a 640 x 350 RGB picture into width() x height() pixels of
-    // 0xFFRRGGBB (ARGB8888 and XRGB8888 alike), rows `pitch` bytes apart.
+    // Draws a 640 x 350 picture of 0xFFRRGGBB pixels (opaque) into
+    // width() x height() pixels of 0xFFRRGGBB (ARGB8888 and XRGB8888
+    // alike), rows `pitch` bytes apart.
+    void draw(const std::vector<uint32_t>& page, void* pixels, int pitch);
+    // The same from a 640 x 350 RGB picture.
     void draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch);
 
 private:
-    const uint32_t* scaledRow(const std::vector<uint8_t>& rgb, int pageRow);
+    const uint32_t* scaledRow(const uint32_t* page, int pageRow);
 
     std::vector<Tap> columns, rows;
-    std::vector<uint32_t> pageRow;           // one page row as pixels
+    std::vector<uint16_t> columnFrom;        // columns[x].from, packed
+    std::vector<uint16_t> blendedColumns;    // the columns with a weight
+    int columnFactor = 0;                    // 1 or 2 where w is 640 or 1280, else 0
+    std::vector<uint32_t> rgbPage;           // an RGB picture as pixels
     std::vector<uint32_t> cache[2];          // two page rows scaled across
     int cachedRow[2] = {-1, -1};
 };

@@ -4,6 +4,8 @@
 #include <SDL_opengl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "platform/screen.h"
@@ -109,7 +111,7 @@ bool Video::open(std::string& error) {
         close();
         return false;
     }
-    picture.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3, 0);
+    picture.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0xFF000000u);
     scaledStale = true;
     updateRefreshRate();
     SDL_ShowWindow(sdlWindow);
@@ -186,24 +188,23 @@ void Video::recreateTextures() {
     if (!cpuScaling) createPageTexture();
 }
 
-void Video::upload(const std::vector<uint8_t>& rgb) {
-    if (rgb.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight * 3) return;
+void Video::upload(std::vector<uint32_t>& pixels) {
+    if (pixels.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight) return;
     if (cpuScaling) {
-        // Kept: a new window size scales it again.
-        std::copy_n(rgb.begin(), picture.size(), picture.begin());
+        // Kept: a new window size scales it again.  The caller draws the
+        // next page over all of the old one it gets back.
+        picture.swap(pixels);
         scaledStale = true;
         return;
     }
     if (page == nullptr) return;
-    void* pixels = nullptr;
+    void* texture = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(page, nullptr, &pixels, &pitch) != 0) return;
-    const uint8_t* from = rgb.data();
-    for (int y = 0; y < ScreenHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) + y * pitch);
-        for (int x = 0; x < ScreenWidth; ++x, from += 3)
-            row[x] = 0xFF000000u | (uint32_t{from[0]} << 16) | (uint32_t{from[1]} << 8) | from[2];
-    }
+    if (SDL_LockTexture(page, nullptr, &texture, &pitch) != 0) return;
+    for (int y = 0; y < ScreenHeight; ++y)
+        std::memcpy(static_cast<uint8_t*>(texture) + static_cast<ptrdiff_t>(y) * pitch,
+                    pixels.data() + static_cast<size_t>(y) * ScreenWidth,
+                    ScreenWidth * sizeof(uint32_t));
     SDL_UnlockTexture(page);
 }
 

@@ -23,8 +23,9 @@ public:
     bool open(std::string& error);
     void close();
 
-    // Takes a 640 x 350 RGB picture as the page to show.
-    void upload(const std::vector<uint8_t>& rgb);
+    // Takes a 640 x 350 picture of 0xFFRRGGBB as the page to show; what is
+    // left in `pixels` afterwards is to be drawn over in full.
+    void upload(std::vector<uint32_t>& pixels);
     // Draws the last uploaded page into the window and presents it.
     void show();
     // After the renderer lost its textures.
@@ -57,7 +58,7 @@ private:
     // Scaling on the CPU: the last page, and the letterbox-sized texture it
     // was scaled into (stale until the page is drawn there again).
     bool cpuScaling = false;
-    std::vector<uint8_t> picture;
+    std::vector<uint32_t> picture;
     SharpScale sharp;
     SDL_Texture* scaled = nullptr;
     int scaledW = 0, scaledH = 0;
