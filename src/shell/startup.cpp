@@ -122,14 +122,7 @@ FlowState startUp() {
     run.factIndex = 0;
 
     // Colour pairs, made before the graphics mode is set.
-    platform::makeColourPair(4, 4, run.colourPair4);
-    platform::makeColourPair(0, 0, run.colourPair0);
-    platform::makeColourPair(1, 1, run.colourPair1);
-    platform::makeColourPair(15, 15, run.colourPair15);
-    platform::makeColourPair(14, 14, run.colourPair14);
-    platform::makeColourPair(9, 9, run.colourPair9);
-    platform::makeColourPair(7, 7, run.colourPair7);
-    platform::makeColourPair(12, 12, run.colourPair12);
+    state::makeColourPairs();
 
     // The mouse; the pointer may not reach the bottom row.
     platform::resetMouse(run.mouseButtons);

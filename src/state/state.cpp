@@ -1,5 +1,7 @@
 #include "state/state.h"
 
+#include "platform/screen.h"
+
 namespace state {
 
 RunState run;
@@ -39,6 +41,17 @@ void resetAll() {
     resetGame();
     resetLevel();
     resetScoreTable();
+}
+
+void makeColourPairs() {
+    platform::makeColourPair(4, 4, run.colourPair4);
+    platform::makeColourPair(0, 0, run.colourPair0);
+    platform::makeColourPair(1, 1, run.colourPair1);
+    platform::makeColourPair(15, 15, run.colourPair15);
+    platform::makeColourPair(14, 14, run.colourPair14);
+    platform::makeColourPair(9, 9, run.colourPair9);
+    platform::makeColourPair(7, 7, run.colourPair7);
+    platform::makeColourPair(12, 12, run.colourPair12);
 }
 
 }  // namespace state

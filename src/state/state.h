@@ -57,6 +57,8 @@ extern std::array<int, 43> meterX;
 extern uint32_t randomState;
 
 void resetRun();
+// The eight colour pairs of start-up, foreground and background equal.
+void makeColourPairs();
 
 // ---- What lasts for one game; newGame gives it its first values. ----
 // Points are whole numbers held as doubles.

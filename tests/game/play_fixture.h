@@ -124,14 +124,7 @@ protected:
             state::level = state::LevelState{};
             for (auto& column : board::board) column.fill(0);
             state::RunState& run = state::run;
-            platform::makeColourPair(4, 4, run.colourPair4);
-            platform::makeColourPair(0, 0, run.colourPair0);
-            platform::makeColourPair(1, 1, run.colourPair1);
-            platform::makeColourPair(15, 15, run.colourPair15);
-            platform::makeColourPair(14, 14, run.colourPair14);
-            platform::makeColourPair(9, 9, run.colourPair9);
-            platform::makeColourPair(7, 7, run.colourPair7);
-            platform::makeColourPair(12, 12, run.colourPair12);
+            state::makeColourPairs();
             platform::resetMouse(run.mouseButtons);
             platform::setMouseRange(0, 0, 639, 348);
             platform::setGraphicsMode();

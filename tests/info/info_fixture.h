@@ -52,9 +52,7 @@ protected:
             platform::setGraphicsMode();
             state::RunState& run = state::run;
             platform::resetMouse(run.mouseButtons);
-            platform::makeColourPair(0, 0, run.colourPair0);
-            platform::makeColourPair(4, 4, run.colourPair4);
-            platform::makeColourPair(14, 14, run.colourPair14);
+            state::makeColourPairs();
             run.fontStore = toolkit::FontStore{};
             toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
             int result = 0;
