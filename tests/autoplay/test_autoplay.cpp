@@ -2,10 +2,11 @@
 // start-up (directions of a first run, boat facts) through its levels to
 // the results, the initials and the play-again question.
 //
-// The autoplayer does not yet clear all thirty levels: a sea refill now and
-// then leaves the boat no way to the next one.  With the default start time
-// its game runs through the levels with end squares (4, 7, 10, 13) and the
-// bonus rounds into the teens, so this checks what it reaches there.
+// The autoplayer does not yet clear all thirty levels: now and then a sea
+// refill, though it knows the sea it will deal, leaves the boat no way to
+// the next one.  With the default start time its game runs through the
+// levels with end squares (4, 7, 10, 13, 17) and the bonus rounds into the
+// twenties, so this checks what it reaches there.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -72,8 +73,8 @@ TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
         lastLevel = level;
         lastScore = score;
     }
-    EXPECT_GE(lastLevel, 14) << played.output << errors;
-    EXPECT_NE(played.output.find("level 13: "), std::string::npos) << played.output;
+    EXPECT_GE(lastLevel, 20) << played.output << errors;
+    EXPECT_NE(played.output.find("level 17: "), std::string::npos) << played.output;
     EXPECT_NE(played.output.find(" bonus round: "), std::string::npos) << played.output;
 
     // The game ended before level 30, which the autoplayer reports with its

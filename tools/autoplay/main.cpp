@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 
+#include "generator.h"
 #include "planner.h"
 #include "runner_link.h"
 #include "screen_reader.h"
@@ -52,6 +53,10 @@ public:
 private:
     bool look(double t, View& view);
     void at(double t, const std::string& what) {
+        // The runner takes its lines in time order; many clicks in one
+        // countdown can run past the next look.
+        t = std::max(t, lastSent);
+        lastSent = t;
         const std::string line = "at " + timeText(t) + " " + what;
         link.send(line);
         if (log) std::fprintf(log, "%s\n", line.c_str());
@@ -66,11 +71,17 @@ private:
     // Whether it clicked; `check` for the second look of a second, which
     // only mends the next cell.
     bool play(double t, const View& view, bool check);
-    void countSteps(const View& view);
+    void countSteps(double t, const View& view);
+    // What the generator will deal from the look at `t` on, null while its
+    // low bits are not known.
+    const Foresight* foresightAt(double t, const View& view);
     bool countdown(double& t, const View& view);
-    bool planStillGood(const View& view) const;
-    void makePlan(const View& view);
-    Goal goalNow() const;
+    void remember(double t, const View& view);
+    void learnFromRefill(double t, const View& view);
+    void learnFromDeal(double t, const View& view);
+    bool planStillGood(double t, const View& view);
+    void makePlan(double t, const View& view);
+    Goal goalNow(double t, const View& view);
     Board boardOf(const View& view) const;
     int earned() const { return 8 * (steps + refills) + penalties + bonus; }
     // The points the level asks for; a bonus round and the last level end
@@ -78,6 +89,7 @@ private:
     int target() const { return bonusRound || level >= 30 ? -Margin : 30 * level + 250; }
 
     Options options;
+    double lastSent = 0;
     std::FILE* log = nullptr;   // every line sent, to replay a game from a file
     RunnerLink link;
     SpriteSet sheet;
@@ -100,6 +112,22 @@ private:
     Plan plan;
     bool planned = false;
     std::array<std::array<int, Rows + 1>, Cols + 1> planShapes{};
+    // The game's random generator: the time of day at the machine's start,
+    // the low 8 bits of its state once a refill has shown them, and the tick
+    // of the boat's first step after the countdown that a refill starts.
+    int64_t startHundredths = 36000LL * 100;
+    bool tracked = false;
+    uint8_t low = 0;
+    int64_t firstStepTick = -1;
+    Foresight foresight;
+    // The sea at the last look, to tell what a refill found.
+    Board lastSea;
+    double lastLook = 0;
+    int refillsSeen = 0, refillsKnown = 0, levelsKnown = 0;
+    bool dealLooked = false;         // the level's sea has been looked at
+    int whirlCol = 0, whirlRow = 0;  // the whirlpool last seen
+    double dealtBefore = 0;          // the level was dealt before this moment
+    bool planForeseen = false;       // the plan knew the refill's sea
 };
 
 bool Player::look(double t, View& view) {
@@ -134,6 +162,8 @@ void Player::startLevel(bool bonus_) {
     expectCode = -1;
     lastMeterFull = false;
     planned = false;
+    tracked = false;   // the new sea has used the generator
+    dealLooked = false;
 }
 
 void Player::endLevel(double now) {
@@ -161,11 +191,60 @@ Board Player::boardOf(const View& view) const {
     return board;
 }
 
-Goal Player::goalNow() const {
+const Foresight* Player::foresightAt(double t, const View& view) {
+    if (!tracked) return nullptr;
+    const int64_t now = int64_t(t * 1e6);
+    // The first countdown of a level ends at a moment not followed here.
+    if (!view.sailing && firstStepTick <= tickAt(now)) return nullptr;
+    int64_t tick = !view.sailing && firstStepTick > tickAt(now) ? firstStepTick
+                                                                 : nextStepTick(startHundredths, now);
+    foresight.low = low;
+    foresight.startHundredths = startHundredths;
+    foresight.stepTicks.clear();
+    for (int k = 0; k < 64; ++k, tick = nextStepTick(startHundredths, tickStart(tick)))
+        foresight.stepTicks.push_back(tick);
+    return &foresight;
+}
+
+void Player::learnFromDeal(double t, const View& view) {
+    dealLooked = true;
+    LevelDeal deal;
+    deal.level = level;
+    deal.bonusRound = bonusRound;
+    deal.lastWhirlCol = whirlCol;
+    deal.lastWhirlRow = whirlRow;
+    Board seen;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            seen.code[c][r] = view.code[c][r];
+            deal.headings.code[c][r] = view.heading[c][r];
+        }
+    const int64_t to = int64_t(dealtBefore * 1e6);
+    const int64_t from = std::max<int64_t>(0, to - 10000000);
+    tracked = identifyLevel(deal, seen, startHundredths, from, to, low);
+    firstStepTick = -1;
+    if (tracked) ++levelsKnown;
+    (void)t;
+}
+
+void Player::remember(double t, const View& view) {
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) {
+            lastSea.code[c][r] = view.code[c][r];
+            if (view.code[c][r] == Whirlpool) {
+                whirlCol = c;
+                whirlRow = r;
+            }
+        }
+    lastLook = t;
+}
+
+Goal Player::goalNow(double t, const View& view) {
     Goal goal;
     goal.meter = std::max(meterSteps, 0);
     goal.endRequired = endRequired;
     goal.pointsShort = target() + Margin - earned();
+    goal.foresight = foresightAt(t, view);
     return goal;
 }
 
@@ -182,7 +261,7 @@ bool Player::countdown(double& t, const View& view) {
             const int now = view.heading[col][row];
             if (wantedHeading[col][row] == 0) {
                 const Board board = boardOf(view);
-                Goal goal = goalNow();
+                Goal goal = goalNow(t, view);
                 goal.budget /= 4;
                 double bestValue = -1e9;
                 for (int turns = 0; turns < 4; ++turns) {
@@ -204,7 +283,7 @@ bool Player::countdown(double& t, const View& view) {
 }
 
 // Counts the boat's steps and the points they gave from where it stands now.
-void Player::countSteps(const View& view) {
+void Player::countSteps(double t, const View& view) {
     const int col = view.boatCol, row = view.boatRow;
     if (view.boats == 1 && lastCol != 0 && (col != lastCol || row != lastRow)) {
         ++steps;
@@ -223,11 +302,13 @@ void Player::countSteps(const View& view) {
             mayTurnBoat = true;   // the whirlpool put the boat down elsewhere
             wantedHeading = {};
             planned = false;
+            tracked = false;      // and drew its new place
         }
         if (lastMeterFull && !view.meterFull) {
             ++refills;
             bonus += 25;
             meterSteps = 0;
+            learnFromRefill(t, view);
         }
     }
     if (view.boats == 1) {
@@ -239,10 +320,55 @@ void Player::countSteps(const View& view) {
     }
 }
 
+// Finds the generator's low bits from the refill the boat has just met:
+// the sea of the last look, used up where the boat has been, became the sea
+// seen now.
+void Player::learnFromRefill(double t, const View& view) {
+    ++refillsSeen;
+    RefillInput in;
+    in.before = lastSea;
+    in.before.code[lastCol][lastRow] = Water;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (lastSea.code[c][r] == Whirlpool) {
+                in.whirlCol = c;
+                in.whirlRow = r;
+            }
+    in.boatRow = view.boatRow;
+    Board seen;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r) seen.code[c][r] = view.code[c][r];
+    const int64_t from = int64_t(lastLook * 1e6), to = int64_t(t * 1e6);
+    if (tracked && options.trace) {
+        bool foreseen = false;
+        for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, from))) {
+            bool same = true;
+            for (int c = 1; c <= Cols; ++c)
+                for (int r = 1; r <= Rows; ++r) {
+                    const int s = seen.code[c][r];
+                    if (in.before.code[c][r] == Water && ((s >= 1 && s <= 7) || s == Rock))
+                        same = same && s == sea.code[c][r];
+                }
+            foreseen = foreseen || same;
+        }
+        std::fprintf(stderr, "refill foreseen %d\n", int(foreseen));
+    }
+    tracked = identifyRefill(in, seen, startHundredths, from, to, low);
+    if (!tracked) return;
+    ++refillsKnown;
+    // The countdown the refill starts fills its seventh segment in the same
+    // pass of the play loop and its eighth at the next change of second;
+    // the boat steps at the change after that.
+    int64_t tick = nextStepTick(startHundredths, from);
+    for (int k = 0; k < 2; ++k) tick = nextStepTick(startHundredths, tickStart(tick));
+    firstStepTick = tick;
+}
+
 // Whether the path planned still fits the sea: the boat is where it leads,
 // the cells ahead still have their shapes, and no new tiles have come.
-bool Player::planStillGood(const View& view) const {
+bool Player::planStillGood(double t, const View& view) {
     if (!planned || plan.moves.empty()) return false;
+    if (!planForeseen && foresightAt(t, view)) return false;   // it can be told better now
     if (plan.end != PathEnd::Refill && plan.end != PathEnd::EndSquare && plan.value < 5000)
         return false;   // a path with no good end: look again from here
     const Board board = boardOf(view);
@@ -259,16 +385,18 @@ bool Player::planStillGood(const View& view) const {
     return true;
 }
 
-void Player::makePlan(const View& view) {
+void Player::makePlan(double t, const View& view) {
     const Board board = boardOf(view);
-    plan = planPath(board, view.boatCol, view.boatRow, view.boatDir, goalNow());
+    const Goal goal = goalNow(t, view);
+    plan = planPath(board, view.boatCol, view.boatRow, view.boatDir, goal);
+    planForeseen = goal.foresight != nullptr;
     planned = true;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) planShapes[c][r] = shape(board.code[c][r]);
     if (options.trace)
         std::fprintf(stderr, "  plan value %.0f points %d end %d length %zu meter %d short %d\n",
                      plan.value, plan.points, int(plan.end), plan.moves.size(), meterSteps,
-                     goalNow().pointsShort);
+                     goalNow(t, view).pointsShort);
     if (options.trace)
         for (int r = 1; r <= Rows; ++r) {
             std::string text = "   ";
@@ -280,7 +408,8 @@ void Player::makePlan(const View& view) {
 bool Player::play(double t, const View& view, bool check) {
     if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
     const double firstClick = t + ClickGap / 5;
-    countSteps(view);
+    if (!dealLooked && !view.sailing) learnFromDeal(t, view);
+    countSteps(t, view);
     if (view.endCol) endRequired = true;   // the end square shows only where it is asked for
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
@@ -312,7 +441,7 @@ bool Player::play(double t, const View& view, bool check) {
             return block > 0;
         }
     }
-    if (!check && !planStillGood(view)) makePlan(view);
+    if (!check && !planStillGood(t, view)) makePlan(t, view);
     if (!planned || plan.moves.empty() || plan.moves.front().col != nc ||
         plan.moves.front().row != nr) {
         expectCode = -1;
@@ -362,6 +491,9 @@ int Player::run() {
         link.send("clock " + options.clock);
         const size_t dot = options.clock.find('.');
         if (dot != std::string::npos) hundredths = std::atoi(options.clock.c_str() + dot + 1);
+        int h = 0, m = 0, sec = 0;
+        if (std::sscanf(options.clock.c_str(), "%d:%d:%d", &h, &m, &sec) == 3)
+            startHundredths = ((h * 60LL + m) * 60 + sec) * 100 + hundredths;
     }
     const double stepPhase = std::fmod(1.5 - hundredths / 100.0, 1.0);
     const double lookPhase = std::fmod(stepPhase + 0.38, 1.0);
@@ -388,6 +520,7 @@ int Player::run() {
                 startLevel(screen == Screen::BonusFacts);
             }
             levelStart = t;
+            if (!again) dealtBefore = t;
             at(t + 0.05, "click 420 170");
             break;
         case Screen::Note:
@@ -395,6 +528,7 @@ int Player::run() {
             break;
         case Screen::Play:
             clicked = inLevel && play(t, view, check);
+            if (inLevel && view.boats == 1) remember(t, view);
             break;
         case Screen::Completion:
             endLevel(t);
@@ -415,6 +549,8 @@ int Player::run() {
             endLevel(t);
             if (!again) {
                 ++gamesDone;
+                std::printf("refills %d, read from the generator %d; levels read %d\n",
+                            refillsSeen, refillsKnown, levelsKnown);
                 std::printf("game %d: %s, score %d\n", gamesDone,
                             gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
                 std::fflush(stdout);

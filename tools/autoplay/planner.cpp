@@ -1,5 +1,7 @@
 #include "planner.h"
 
+#include "generator.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -21,6 +23,9 @@ constexpr long AfterRefillBudget = 3000;   // cells looked at for one landing
 // The refill paths judged on random seas, the seas tried for each, and the
 // cells looked at on one.
 constexpr int Candidates = 24, Seas = 24;
+// With the refill's seas known there are only a few of them to try for a
+// candidate, so more candidates are judged.
+constexpr int ForeseenCandidates = 96;
 // Depths to which the search shares its budget out among the ways on, so
 // that it also looks along the ways it tries last.
 constexpr int SharedDepth = 8;
@@ -124,9 +129,12 @@ struct Search {
     }
 
     // The best refill path for each landing.
+    // When the refill's sea can be told, the step it comes with decides it
+    // as much as the landing does.
     void keep(const Candidate& cand) {
         for (Candidate& other : candidates)
-            if (other.col == cand.col && other.row == cand.row && other.heading == cand.heading) {
+            if (other.col == cand.col && other.row == cand.row && other.heading == cand.heading &&
+                (!goal.foresight || other.moves.size() == cand.moves.size())) {
                 if (cand.value > other.value) other = cand;
                 return;
             }
@@ -328,18 +336,45 @@ Board refilledSea(const Board& board, int col, int row, const Candidate& cand, R
     return sea;
 }
 
+// The sea the candidate's refill will truly deal, one for each way the
+// moment of its step may fall.
+std::vector<Board> exactSeas(const Board& board, int col, int row, const Candidate& cand,
+                             const Foresight& foresight) {
+    const size_t steps = cand.moves.size();
+    if (steps == 0 || steps > foresight.stepTicks.size()) return {};
+    RefillInput in;
+    in.before = board;
+    Board& sea = in.before;
+    // The cells passed are open water by then; a renewing tile is back
+    // unless the boat leaves it with the very step that refills.
+    if (steps == 1 || sea.code[col][row] != Renewing) sea.code[col][row] = Water;
+    for (size_t k = 0; k + 1 < steps; ++k) {
+        const Move& m = cand.moves[k];
+        if (m.code != Renewing || k + 2 == steps) sea.code[m.col][m.row] = Water;
+    }
+    sea.code[cand.col][cand.row] = cand.moves.back().code;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (sea.code[c][r] == Whirlpool) {
+                in.whirlCol = c;
+                in.whirlRow = r;
+            }
+    in.boatRow = cand.row;
+    return refillSeas(in, foresight.low, foresight.startHundredths,
+                      foresight.stepTicks[steps - 1]);
+}
+
 // How well the boat can expect to go on after the candidate's refill: the
-// share of random seas on which it finds its next refill (or the level's end).
-double nextCycle(const Board& board, int col, int row, const Goal& goal, const Candidate& cand,
-                 Random& random) {
+// share of the seas on which it finds its next refill (or the level's end).
+double nextCycle(const std::vector<Board>& seas, const Goal& goal, const Candidate& cand) {
     double score = 0;
-    for (int k = 0; k < Seas; ++k) {
-        const Board sea = refilledSea(board, col, row, cand, random);
+    for (const Board& sea : seas) {
         Goal next = goal;
         next.meter = 1;
         next.pointsShort = goal.pointsShort - cand.points;
         next.budget = SeaBudget;
         next.trySeas = false;
+        next.foresight = nullptr;
         const Plan p = planPath(sea, cand.col, cand.row, cand.heading, next);
         if (p.end == PathEnd::Refill || p.end == PathEnd::EndSquare || p.value >= DoneWorth)
             score += 1;
@@ -348,7 +383,7 @@ double nextCycle(const Board& board, int col, int row, const Goal& goal, const C
         else
             score += std::min(0.8, p.points / 200.0);
     }
-    return score / Seas;
+    return seas.empty() ? 0 : score / double(seas.size());
 }
 
 }  // namespace
@@ -372,13 +407,18 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
     double bestValue = -1e9;
     std::vector<const Candidate*> judged;
     for (const Candidate& cand : cands) {
-        if (int(judged.size()) >= Candidates) break;
+        if (int(judged.size()) >= (goal.foresight ? ForeseenCandidates : Candidates)) break;
         bool seen = false;
         for (const Candidate* j : judged)
-            seen = seen || (j->col == cand.col && j->row == cand.row && j->heading == cand.heading);
+            seen = seen || (j->col == cand.col && j->row == cand.row && j->heading == cand.heading &&
+                            (!goal.foresight || j->moves.size() == cand.moves.size()));
         if (seen) continue;
         judged.push_back(&cand);
-        const double value = cand.points + SafetyWorth * nextCycle(board, col, row, goal, cand, random);
+        std::vector<Board> seas;
+        if (goal.foresight) seas = exactSeas(board, col, row, cand, *goal.foresight);
+        if (seas.empty())
+            for (int k = 0; k < Seas; ++k) seas.push_back(refilledSea(board, col, row, cand, random));
+        const double value = cand.points + SafetyWorth * nextCycle(seas, goal, cand);
         if (value > bestValue) {
             bestValue = value;
             best.value = value;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "screen_reader.h"
@@ -32,6 +33,15 @@ struct Board {
     std::array<std::array<int, Rows + 1>, Cols + 1> code{};   // [col][row]
 };
 
+// What the player knows of the game's random generator: its low 8 bits now
+// and the clock ticks of the boat's next steps, so that the sea a refill
+// will deal can be told in advance.
+struct Foresight {
+    uint8_t low = 0;
+    int64_t startHundredths = 0;      // the time of day at the machine's start
+    std::vector<int64_t> stepTicks;   // the tick of the k-th step from now at [k - 1]
+};
+
 struct Goal {
     int meter = 0;              // steps on the meter; MeterLength or more: full
     bool endRequired = false;   // the level ends well only in the end square
@@ -40,6 +50,8 @@ struct Goal {
     // Whether the refill paths found are judged by trying the next cycle on
     // seas refilled at random; else the first refill path found will do.
     bool trySeas = true;
+    // When given, the refills are judged on the seas they will truly deal.
+    const Foresight* foresight = nullptr;
 };
 
 // A cell ahead and the code it is to show when the boat gets there.

@@ -1,0 +1,78 @@
+// The game's random generator, followed from outside.
+//
+// Every draw of the game goes through one 24-bit generator, and most draws
+// first mix the time of day into its upper 16 bits; the low 8 bits only ever
+// step on by one per draw, whatever the reseeds.  So a sea refill is fixed
+// by those 8 bits and the moments of its draws, which the player knows to a
+// few milliseconds: the refill comes with the first pass of the play loop
+// after the time of day's change of second, and each refilled cell waits
+// for the short tone of the cell before it.  The player finds the 8 bits by
+// trying all 256 against a refill it has seen, and from then on can tell
+// the next refill in advance, for each way the boat might sail into it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "planner.h"
+
+namespace autoplay {
+
+// The time of day in hundredths of a second since midnight at a moment of
+// the machine's virtual time, given the time of day at its start.
+int64_t hundredthsAt(int64_t startHundredths, int64_t micros);
+// The first microsecond of the clock tick counted from the start.
+int64_t tickStart(int64_t tick);
+int64_t tickAt(int64_t micros);
+
+// The moment of the first boat step after `micros`: the start of the first
+// clock tick at which the time of day, given to the nearest second, has
+// changed since `micros` (the pass that steps comes within a few
+// milliseconds after it).
+int64_t nextStepTick(int64_t startHundredths, int64_t micros);
+
+// What a refill meets: open water where the sea has been used up (code
+// Water), and where it leaves the boat.
+struct RefillInput {
+    Board before;   // codes at the moment of the refill; Water where it refills
+    int whirlCol = 0, whirlRow = 0, boatRow = 0;
+};
+
+struct RefillResult {
+    Board after;
+    uint8_t lowAfter = 0;   // the generator's low 8 bits after the refill's draws
+};
+
+// The refill as the game deals it with the generator's low 8 bits `low`
+// and its first draw at `startMicros`.
+RefillResult simulateRefill(const RefillInput& in, uint8_t low, int64_t startHundredths,
+                            int64_t startMicros);
+
+// The generator's low bits after a refill seen to turn `in` into `seen`
+// between the moments `fromMicros` and `toMicros`; false when no low bits
+// or several different ones fit.
+bool identifyRefill(const RefillInput& in, const Board& seen, int64_t startHundredths,
+                    int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter);
+
+// What the player knows when a level has just been dealt.
+struct LevelDeal {
+    int level = 1;
+    bool bonusRound = false;
+    int lastWhirlCol = 0, lastWhirlRow = 0;   // the whirlpool of the level before, 0 if none
+    Board headings;   // of the boats seen, 1..4
+};
+
+// The generator's low bits at the level's first refill, from the level seen
+// as `seen` while its first countdown runs, dealt (with its whirlpool) at
+// one moment between `fromMicros` and `toMicros`: the other boats become
+// tiles with a draw each, and the boat's first step redraws the whirlpool.
+// False when no low bits or several different ones fit.
+bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundredths,
+                   int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter);
+
+// The different seas a refill whose step comes at the tick `stepTick` can
+// deal, for the poll phases the pass may have.
+std::vector<Board> refillSeas(const RefillInput& in, uint8_t low, int64_t startHundredths,
+                              int64_t stepTick);
+
+}  // namespace autoplay
