@@ -309,14 +309,23 @@ bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundre
 }
 
 std::vector<Board> refillSeas(const RefillInput& in, uint8_t low, int64_t startHundredths,
-                              int64_t stepTick) {
+                              int64_t stepTick, std::vector<int>* phases,
+                              std::vector<uint8_t>* lows) {
     std::vector<Board> seas;
+    if (phases) phases->clear();
+    if (lows) lows->clear();
     for (int64_t phase = 0; phase < PollMicros; phase += 500) {
-        const Board sea =
-            simulateRefill(in, low, startHundredths, tickStart(stepTick) + phase).after;
-        bool known = false;
-        for (const Board& other : seas) known = known || other.code == sea.code;
-        if (!known) seas.push_back(sea);
+        const RefillResult refill =
+            simulateRefill(in, low, startHundredths, tickStart(stepTick) + phase);
+        const Board& sea = refill.after;
+        size_t k = 0;
+        while (k < seas.size() && seas[k].code != sea.code) ++k;
+        if (k == seas.size()) {
+            seas.push_back(sea);
+            if (phases) phases->push_back(0);
+            if (lows) lows->push_back(refill.lowAfter);
+        }
+        if (phases) ++(*phases)[k];
     }
     return seas;
 }

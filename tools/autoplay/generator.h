@@ -71,8 +71,11 @@ bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundre
                    int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter);
 
 // The different seas a refill whose step comes at the tick `stepTick` can
-// deal, for the poll phases the pass may have.
+// deal, for the poll phases the pass may have; `phases`, when given, gets
+// how many of the phases tried deal each of them (the likelier seas deal
+// for more), and `lows` the generator's low bits after each.
 std::vector<Board> refillSeas(const RefillInput& in, uint8_t low, int64_t startHundredths,
-                              int64_t stepTick);
+                              int64_t stepTick, std::vector<int>* phases = nullptr,
+                              std::vector<uint8_t>* lows = nullptr);
 
 }  // namespace autoplay

@@ -79,6 +79,7 @@ private:
     void remember(double t, const View& view);
     void learnFromRefill(double t, const View& view);
     void learnFromDeal(double t, const View& view);
+    int64_t firstCountdownEnd() const;
     bool planStillGood(double t, const View& view);
     void makePlan(double t, const View& view);
     Goal goalNow(double t, const View& view);
@@ -127,6 +128,8 @@ private:
     bool dealLooked = false;         // the level's sea has been looked at
     int whirlCol = 0, whirlRow = 0;  // the whirlpool last seen
     double dealtBefore = 0;          // the level was dealt before this moment
+    double factsClosed = 0;          // the click that closed the boat facts
+    bool noteShown = false;          // the end-square note came after them
     bool planForeseen = false;       // the plan knew the refill's sea
 };
 
@@ -222,9 +225,22 @@ void Player::learnFromDeal(double t, const View& view) {
     const int64_t to = int64_t(dealtBefore * 1e6);
     const int64_t from = std::max<int64_t>(0, to - 10000000);
     tracked = identifyLevel(deal, seen, startHundredths, from, to, low);
-    firstStepTick = -1;
+    firstStepTick = firstCountdownEnd();
     if (tracked) ++levelsKnown;
     (void)t;
+}
+
+// The tick of the level's first step.  The click that closes the boat facts
+// reaches the game at its next pass; the end-square note then shows for
+// three seconds (54 ticks); the window goes after 5 ticks more; the boats are
+// shown with eleven short tones, one behind the other, and a wait of 18
+// ticks; the countdown then fills a segment at each of the next changes of
+// second, and the boat steps at its eighth.
+int64_t Player::firstCountdownEnd() const {
+    int64_t tick = tickAt(int64_t(factsClosed * 1e6) + 4000) + (noteShown ? 54 : 0);
+    tick = tickAt(tickStart(tick + 5) + 10 * 5493) + 18;
+    for (int k = 0; k < 8; ++k) tick = nextStepTick(startHundredths, tickStart(tick));
+    return tick;
 }
 
 void Player::remember(double t, const View& view) {
@@ -420,6 +436,14 @@ bool Player::play(double t, const View& view, bool check) {
         if (countdown(t, view)) return true;
         if (view.boats > 1) return false;   // which boat sails is seen when the others have gone
     } else {
+        if (mayTurnBoat && options.trace && firstStepTick > 0)
+            std::fprintf(stderr, "first step foreseen %d (%.3f, look %.3f)\n",
+                         int(tickStart(firstStepTick) > int64_t(lastLook * 1e6) &&
+                             tickStart(firstStepTick) <= int64_t(t * 1e6)),
+                         tickStart(firstStepTick) / 1e6, t);
+        // The first step of a level draws the whirlpool anew: the path is
+        // planned again on the sea as it is now.
+        if (mayTurnBoat) planned = false;
         mayTurnBoat = false;
     }
 
@@ -521,10 +545,13 @@ int Player::run() {
             }
             levelStart = t;
             if (!again) dealtBefore = t;
-            at(t + 0.05, "click 420 170");
+            factsClosed = t + 0.05;
+            noteShown = false;
+            at(factsClosed, "click 420 170");
             break;
         case Screen::Note:
             endRequired = true;
+            noteShown = true;
             break;
         case Screen::Play:
             clicked = inLevel && play(t, view, check);

@@ -30,9 +30,13 @@ constexpr int ForeseenCandidates = 96;
 // that it also looks along the ways it tries last.
 constexpr int SharedDepth = 8;
 constexpr long SeaBudget = 5000;
+// The search of a foreseen sea's own refill paths, and how many of them are
+// judged on the seas they deal in turn.
+constexpr long DeepBudget = 60000;
+constexpr int DeepCandidates = 32, DeeperCandidates = 6;
 // A failed cycle ends the game, so a little more safety is worth many
 // points: the share of seas that go on, in points.
-constexpr double SafetyWorth = 4000;
+constexpr double SafetyWorth = 8000;
 
 bool straightThrough(int code, int heading) {
     const bool vertical = heading == 1 || heading == 3;
@@ -339,7 +343,8 @@ Board refilledSea(const Board& board, int col, int row, const Candidate& cand, R
 // The sea the candidate's refill will truly deal, one for each way the
 // moment of its step may fall.
 std::vector<Board> exactSeas(const Board& board, int col, int row, const Candidate& cand,
-                             const Foresight& foresight) {
+                             const Foresight& foresight, std::vector<int>& weights,
+                             std::vector<uint8_t>& lows) {
     const size_t steps = cand.moves.size();
     if (steps == 0 || steps > foresight.stepTicks.size()) return {};
     RefillInput in;
@@ -361,29 +366,57 @@ std::vector<Board> exactSeas(const Board& board, int col, int row, const Candida
             }
     in.boatRow = cand.row;
     return refillSeas(in, foresight.low, foresight.startHundredths,
-                      foresight.stepTicks[steps - 1]);
+                      foresight.stepTicks[steps - 1], &weights, &lows);
 }
 
 // How well the boat can expect to go on after the candidate's refill: the
-// share of the seas on which it finds its next refill (or the level's end).
-double nextCycle(const std::vector<Board>& seas, const Goal& goal, const Candidate& cand) {
-    double score = 0;
-    for (const Board& sea : seas) {
+// share of the seas on which it finds its next refill (or the level's end),
+// each sea counted `weights` times when given.
+double nextCycle(const std::vector<Board>& seas, const std::vector<int>& weights,
+                 const std::vector<uint8_t>& lows, const Goal& goal, const Candidate& cand) {
+    double score = 0, total = 0;
+    for (size_t k = 0; k < seas.size(); ++k) {
+        const Board& sea = seas[k];
+        const double weight = k < weights.size() ? weights[k] : 1;
+        total += weight;
+        double got = 0;
         Goal next = goal;
         next.meter = 1;
         next.pointsShort = goal.pointsShort - cand.points;
         next.budget = SeaBudget;
         next.trySeas = false;
         next.foresight = nullptr;
+        // On a sea known for sure the cycle after it can be told too: the
+        // refill paths found there are judged on the seas they will deal.
+        Foresight after;
+        if (goal.foresight && goal.deeper > 0 && k < lows.size() &&
+            cand.moves.size() < goal.foresight->stepTicks.size()) {
+            after.low = lows[k];
+            after.startHundredths = goal.foresight->startHundredths;
+            after.stepTicks.assign(goal.foresight->stepTicks.begin() + long(cand.moves.size()),
+                                   goal.foresight->stepTicks.end());
+            next.foresight = &after;
+            next.trySeas = true;
+            next.deeper = goal.deeper - 1;
+            next.budget = DeepBudget;
+            next.judged = goal.deeper > 1 ? DeepCandidates : DeeperCandidates;
+        }
         const Plan p = planPath(sea, cand.col, cand.row, cand.heading, next);
+        if (next.foresight && p.end == PathEnd::Refill && p.value < DoneWorth) {
+            // The share of the seas after that one on which the boat goes on.
+            const double share = std::clamp((p.value - p.points) / SafetyWorth, 0.0, 1.0);
+            score += weight * (0.7 + 0.3 * share);
+            continue;
+        }
         if (p.end == PathEnd::Refill || p.end == PathEnd::EndSquare || p.value >= DoneWorth)
-            score += 1;
+            got = 1;
         else if (p.end == PathEnd::Whirlpool)
-            score += 0.3;
+            got = 0.3;
         else
-            score += std::min(0.8, p.points / 200.0);
+            got = std::min(0.8, p.points / 200.0);
+        score += weight * got;
     }
-    return seas.empty() ? 0 : score / double(seas.size());
+    return total > 0 ? score / total : 0;
 }
 
 }  // namespace
@@ -407,7 +440,9 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
     double bestValue = -1e9;
     std::vector<const Candidate*> judged;
     for (const Candidate& cand : cands) {
-        if (int(judged.size()) >= (goal.foresight ? ForeseenCandidates : Candidates)) break;
+        const int most = goal.judged > 0 ? goal.judged
+                         : goal.foresight ? ForeseenCandidates : Candidates;
+        if (int(judged.size()) >= most) break;
         bool seen = false;
         for (const Candidate* j : judged)
             seen = seen || (j->col == cand.col && j->row == cand.row && j->heading == cand.heading &&
@@ -415,10 +450,16 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
         if (seen) continue;
         judged.push_back(&cand);
         std::vector<Board> seas;
-        if (goal.foresight) seas = exactSeas(board, col, row, cand, *goal.foresight);
-        if (seas.empty())
+        std::vector<int> weights;
+        std::vector<uint8_t> lows;
+        if (goal.foresight)
+            seas = exactSeas(board, col, row, cand, *goal.foresight, weights, lows);
+        if (seas.empty()) {
+            weights.clear();
+            lows.clear();
             for (int k = 0; k < Seas; ++k) seas.push_back(refilledSea(board, col, row, cand, random));
-        const double value = cand.points + SafetyWorth * nextCycle(seas, goal, cand);
+        }
+        const double value = cand.points + SafetyWorth * nextCycle(seas, weights, lows, goal, cand);
         if (value > bestValue) {
             bestValue = value;
             best.value = value;

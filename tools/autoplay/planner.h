@@ -52,6 +52,10 @@ struct Goal {
     bool trySeas = true;
     // When given, the refills are judged on the seas they will truly deal.
     const Foresight* foresight = nullptr;
+    // How many cycles on a foreseen refill's sea are judged by their own
+    // refills' seas.
+    int deeper = 2;
+    int judged = 0;   // refill paths judged, 0: as many as usual
 };
 
 // A cell ahead and the code it is to show when the boat gets there.
