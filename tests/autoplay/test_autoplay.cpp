@@ -2,11 +2,11 @@
 // start-up (directions of a first run, boat facts) through its levels to
 // the results, the initials and the play-again question.
 //
-// The autoplayer does not yet clear all thirty levels: now and then a sea
-// refill, though it knows the sea it will deal, leaves the boat no way to
-// the next one.  With the default start time its game runs through the
-// levels with end squares (4, 7, 10, 13, 17) and the bonus rounds into the
-// twenties, so this checks what it reaches there.
+// The autoplayer does not clear all thirty levels from every start time:
+// now and then a sea refill, though it knows the sea it will deal, leaves
+// the boat no way to the next one (with the default time of day its game
+// ends in the late twenties).  From 17:45:05.60 it plays all thirty, through
+// the levels with end squares and the bonus rounds, to the completion screen.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -29,7 +29,8 @@ struct Played {
 
 Played autoplay(const std::string& dir) {
     const std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/autoplay' --runner '"
-                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP 2>stderr.txt";
+                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP --clock 17:45:05.60 "
+                                "2>stderr.txt";
     Played played;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return played;
@@ -41,7 +42,7 @@ Played autoplay(const std::string& dir) {
     return played;
 }
 
-TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
+TEST(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
     const std::string dir = testsupport::makeTempDir("autoplay");
     ASSERT_FALSE(dir.empty());
     testsupport::copyDataFiles(dir);   // no score file: a first run, with the directions
@@ -66,34 +67,37 @@ TEST(Autoplay, PlaysAWholeGameThroughTheLiveRunnerAndEntersTheTopTen) {
         ASSERT_EQ(read, 5) << line;
         EXPECT_TRUE(level == lastLevel || level == lastLevel + 1) << line;
         EXPECT_GE(score, lastScore) << line;
-        if (!bonusRound) {   // a bonus round ends at once
+        if (!bonusRound && level < 30) {   // a bonus round and the last level end at once
             EXPECT_GT(steps, 0) << line;
         }
         EXPECT_GT(seconds, 10) << line;
         lastLevel = level;
         lastScore = score;
     }
-    EXPECT_GE(lastLevel, 20) << played.output << errors;
+    EXPECT_EQ(lastLevel, 30) << played.output << errors;
     EXPECT_NE(played.output.find("level 17: "), std::string::npos) << played.output;
+    EXPECT_NE(played.output.find("level 29: "), std::string::npos) << played.output;
     EXPECT_NE(played.output.find(" bonus round: "), std::string::npos) << played.output;
 
-    // The game ended before level 30, which the autoplayer reports with its
-    // status; the program itself ended normally on the N answer.
-    EXPECT_EQ(played.exitCode, 1) << played.output << errors;
-    EXPECT_NE(played.output.find("game 1: ended early, score " + std::to_string(lastScore)),
+    // The completion screen came after level 30, which the autoplayer
+    // reports with its status; the program itself ended normally on the N
+    // answer.
+    EXPECT_EQ(played.exitCode, 0) << played.output << errors;
+    EXPECT_NE(played.output.find("game 1: completed, score " + std::to_string(lastScore)),
               std::string::npos)
         << played.output;
     EXPECT_NE(played.output.find("runner: ended "), std::string::npos) << played.output;
     EXPECT_EQ(errors, "");
 
-    // The top-ten row: the initials, the level the game ended at.
+    // The top-ten row: the initials, the last level, the score.
     const fs::path home = fs::current_path();
     fs::current_path(dir);
     scores::loadScores();
     fs::current_path(home);
     EXPECT_EQ(scores::scoreTable.hiName[1], "AP");
     EXPECT_EQ(scores::scoreTable.hiLevel[1], " " + std::to_string(lastLevel));
-    EXPECT_GT(std::stoi(scores::scoreTable.hiScore[1]), 1000);
+    // The score there also holds what the completion gives.
+    EXPECT_GT(std::stoi(scores::scoreTable.hiScore[1]), lastScore);
     fs::remove_all(dir);
 }
 

@@ -413,7 +413,7 @@ double nextCycle(const std::vector<Board>& seas, const std::vector<int>& weights
         else if (p.end == PathEnd::Whirlpool)
             got = 0.3;
         else
-            got = std::min(0.8, p.points / 200.0);
+            got = std::clamp(p.points / 200.0, 0.0, 0.8);   // a penalty is no worse than sinking
         score += weight * got;
     }
     return total > 0 ? score / total : 0;
