@@ -284,7 +284,9 @@ bool Player::countdown(double& t, const View& view) {
                     const int heading = (now - 1 + turns) % 4 + 1;
                     const Plan p = planPath(board, col, row, heading, goal);
                     const double value = p.value - 0.01 * turns;
-                    if (!p.moves.empty() && value > bestValue) {
+                    // Sinking at once is a way too once the level is won.
+                    const bool way = !p.moves.empty() || p.value >= DoneWorth;
+                    if (way && value > bestValue) {
                         bestValue = value;
                         wantedHeading[col][row] = heading;
                     }

@@ -15,7 +15,6 @@ constexpr int MaxDepth = 48;
 // is still afloat when the search stops has probably more ahead of it than
 // the whirlpool's unknown landing place.
 constexpr double RefillWorth = 400, OpenWorth = 150, WhirlpoolWorth = 40;
-constexpr double DoneWorth = 10000;   // the level is won: nothing else counts
 // Steps looked at beyond a refill, on a sea whose open water has become
 // tiles of unknown shape.
 constexpr int AfterRefill = 12;

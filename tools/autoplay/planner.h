@@ -17,6 +17,9 @@
 namespace autoplay {
 
 constexpr int MeterLength = 20;   // steps that fill the meter
+// What a plan that wins the level is worth besides its points: nothing
+// else counts.
+constexpr double DoneWorth = 10000;
 
 // The heading a boat sailing in `heading` (1 up, 2 right, 3 down, 4 left)
 // leaves a cell of `code` with, 0 when the cell does not take it.
