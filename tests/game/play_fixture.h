@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,15 +69,10 @@ inline Tones tonesFrom(const Tones& tones, double from) {
 class PlayMachine : public testing::Test {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        dir = testsupport::makeTempDir("play");
-        testsupport::copyDataFiles(dir);
-        std::filesystem::current_path(dir);
+        folder.emplace("play");
+        dir = folder->path();
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
 
     // Every cell holds `code`, drawn; the boat at (col, row) heading `dir`
     // in a countdown just started, the whirlpool at (wcol, wrow).
@@ -140,7 +136,7 @@ protected:
         });
     }
 
-    std::filesystem::path home;
+    std::optional<testsupport::EnteredDataFolder> folder;
     std::string dir;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,10 @@ using Page = std::vector<uint8_t>;
 class InfoScreen : public testing::Test {
 protected:
     void SetUp() override {
-        home = std::filesystem::current_path();
-        dir = testsupport::makeTempDir("info");
-        testsupport::copyDataFiles(dir);
-        std::filesystem::current_path(dir);
+        folder.emplace("info");
+        dir = folder->path();
     }
-    void TearDown() override {
-        std::filesystem::current_path(home);
-        std::filesystem::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
 
     // Runs `body` under `script` on a machine in graphics mode with the
     // game's colour pairs, font and sprite sheet and the game screen on
@@ -95,7 +91,7 @@ protected:
         return testing::AssertionSuccess();
     }
 
-    std::filesystem::path home;
+    std::optional<testsupport::EnteredDataFolder> folder;
     std::string dir;
 };
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 
@@ -32,15 +33,10 @@ namespace {
 class FirstLevel : public testing::Test {
 protected:
     void SetUp() override {
-        home = fs::current_path();
-        dir = testsupport::makeTempDir("flow");
-        testsupport::copyDataFiles(dir);
-        fs::current_path(dir);
+        folder.emplace("flow");
+        dir = folder->path();
     }
-    void TearDown() override {
-        fs::current_path(home);
-        fs::remove_all(dir);
-    }
+    void TearDown() override { folder.reset(); }
 
     platform::headless::RunResult runGame(const std::string& text) {
         platform::headless::Script script;
@@ -60,7 +56,7 @@ protected:
         return out;
     }
 
-    fs::path home;
+    std::optional<testsupport::EnteredDataFolder> folder;
     std::string dir;
 };
 

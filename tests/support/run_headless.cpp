@@ -30,6 +30,18 @@ void copyDataFiles(const std::string& dir, const std::string& except) {
     }
 }
 
+EnteredDataFolder::EnteredDataFolder(const std::string& stem)
+    : home(std::filesystem::current_path().string()), dir(makeTempDir(stem)) {
+    copyDataFiles(dir);
+    std::filesystem::current_path(dir);
+}
+
+EnteredDataFolder::~EnteredDataFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(home, ignored);
+    std::filesystem::remove_all(dir, ignored);
+}
+
 RunResult runRunner(const std::string& dir, const std::string& args) {
     std::string command =
         "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' " + args + " 2>stderr.txt";

@@ -12,6 +12,20 @@ std::string makeTempDir(const std::string& stem);
 // Copies the data files the build made into `dir` (all, or all but `except`).
 void copyDataFiles(const std::string& dir, const std::string& except = "");
 
+// A new folder with the data files, the working folder for as long as the
+// object lives; then the old working folder comes back and the folder goes.
+class EnteredDataFolder {
+public:
+    explicit EnteredDataFolder(const std::string& stem);
+    ~EnteredDataFolder();
+    EnteredDataFolder(const EnteredDataFolder&) = delete;
+    EnteredDataFolder& operator=(const EnteredDataFolder&) = delete;
+    const std::string& path() const { return dir; }
+
+private:
+    std::string home, dir;
+};
+
 struct RunResult {
     int exitCode = -1;
     std::string output;   // what the runner printed on standard output
