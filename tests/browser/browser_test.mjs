@@ -3,14 +3,15 @@
 //
 //     node tests/browser/browser_test.mjs BUILD_WEB KELPAR_HEADLESS DATA_DIR
 //
-// The browser runs in real time, the runner on virtual time; they meet on
-// the machine's clock.  The page is opened at the runner's time of day
-// (?clock=, as the script's `clock` line), every key and click is sent at
-// a moment well inside a clock tick, and the page reports when each one
-// reached its machine.  The runner then replays the same keys and clicks at
-// those times, so both machines draw the same boards (the random generator
-// is seeded from the clock ticks) and the screens the test took from the
-// page's canvas at known times must equal the runner's shots of the same
+// The page's machine runs on the same kind of clock as the runner's: its own
+// time, paced to the page's clock, with every key and click entering at a
+// step of it.  The page is opened at the runner's time of day (?clock=, as
+// the script's `clock` line) and reports the machine time at which each
+// input entered.  The runner then replays the same keys and clicks at those
+// times, so both machines draw the same boards (the random generator is
+// seeded from the clock ticks), however busy the computer is, and the
+// screens the test took from the page's canvas at known times must equal
+// the runner's shots of the same
 // moments, pixel for pixel but for the pointer (which the runner does not
 // draw).  What is checked:
 //   - the title after PRESENTS, the directions, the boat fact over the new
@@ -40,7 +41,6 @@ rmSync(artifacts, { recursive: true, force: true });
 mkdirSync(artifacts, { recursive: true });
 
 const W = 640, H = 350;
-const TickMicros = 65536 * 1e6 / 1193182;
 const Clock = '10:00:00.00', Date_ = '01-15-1991';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -112,20 +112,10 @@ function differences(a, b, mouse) {
   return count;
 }
 
-// Sends input at a moment well inside a clock tick, so that the page and the
-// runner take it in the same tick; returns when the page's machine got it.
+// Sends input; returns when the page's machine has taken it.
 const inputs = [];
-async function atSafeMoment() {
-  for (;;) {
-    const { now } = await state();
-    const phase = now - Math.floor(now / TickMicros) * TickMicros;
-    if (phase > 3000 && phase < 30000) return;
-    await sleep(Math.max(1, (TickMicros - phase + 6000) / 1000));
-  }
-}
 async function send(line, dispatch) {
   const before = (await state()).lastInput;
-  await atSafeMoment();
   await dispatch();
   const s = await waitFor(`input ${line}`, (s) => s.lastInput !== before, 5000);
   inputs.push({ at: s.lastInput, line: line.replace('@', `${s.mouse % 1000}`).replace('#', `${Math.floor(s.mouse / 1000)}`) });

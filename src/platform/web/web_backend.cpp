@@ -17,7 +17,9 @@ namespace {
 
 constexpr int64_t PassMicros = 4000;
 constexpr int64_t FrameMicros = 1000000 / 60;
-constexpr int64_t TimerSlackMicros = 5000;
+// A game further behind the page's clock than this is let off the lost
+// time (a hidden tab, a busy machine) instead of hurrying to catch up.
+constexpr int64_t LongestLagMicros = 100000;
 constexpr const char* Canvas = "#screen";
 
 WebBackend* current = nullptr;
@@ -84,6 +86,9 @@ void WebBackend::open() {
     rgba.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 4, 255);
     everShown = false;
     nextFrameMicros = 0;
+    virtualNow = 0;
+    lastTurnMicros = 0;
+    pending.clear();
     current = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onKey);
     emscripten_set_mousemove_callback(Canvas, nullptr, EM_TRUE, onMouse);
@@ -100,12 +105,26 @@ void WebBackend::close() {
     opened = false;
 }
 
-int64_t WebBackend::nowMicros() {
+int64_t WebBackend::nowMicros() { return virtualNow; }
+
+int64_t WebBackend::wallMicros() const {
     return static_cast<int64_t>(std::floor((emscripten_get_now() - startMillis) * 1000.0));
+}
+
+// After a step: a game more than a moment behind the page's clock is let off
+// the lost time, so that it goes on at its pace instead of hurrying.
+void WebBackend::keepPace() {
+    const int64_t lag = wallMicros() - virtualNow;
+    if (lag <= LongestLagMicros) return;
+    startMillis += static_cast<double>(lag) / 1000.0;
+    nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
 }
 
 // --- input ----------------------------------------------------------------------
 
+// The page's events wait here until the machine's next step takes them, so
+// that each enters the machine at a moment of its clock and a session can
+// be replayed exactly (the runner applies them at the same moments).
 void WebBackend::mouseAt(double cssX, double cssY) {
     // The canvas is the 4:3 picture itself, whatever size the page gives it.
     double width = 0, height = 0;
@@ -113,20 +132,57 @@ void WebBackend::mouseAt(double cssX, double cssY) {
     if (width <= 0 || height <= 0) return;
     const int x = static_cast<int>(std::floor(cssX * ScreenWidth / width));
     const int y = static_cast<int>(std::floor(cssY * ScreenHeight / height));
-    mouseMovedTo(std::clamp(x, 0, ScreenWidth - 1), std::clamp(y, 0, ScreenHeight - 1));
-    // The pointer follows at once when a frame is due, even inside a long wait.
-    presentIfDue();
+    PendingInput input;
+    input.kind = PendingInput::Move;
+    input.x = std::clamp(x, 0, ScreenWidth - 1);
+    input.y = std::clamp(y, 0, ScreenHeight - 1);
+    queueInput(input);
 }
 
 void WebBackend::keyDown(const BiosKey& key) {
-    pushKey(key.ascii, key.scan);
-    webInputTaken(static_cast<double>(nowMicros()));
+    PendingInput input;
+    input.kind = PendingInput::Key;
+    input.key = key;
+    queueInput(input);
 }
 
 void WebBackend::mouseDown(int button) {
     if (button != 0 && button != 2) return;
-    mouseButtonDown(button == 0 ? MouseButton::Left : MouseButton::Right);
-    webInputTaken(static_cast<double>(nowMicros()));
+    PendingInput input;
+    input.kind = PendingInput::Button;
+    input.button = button == 0 ? MouseButton::Left : MouseButton::Right;
+    queueInput(input);
+}
+
+void WebBackend::queueInput(const PendingInput& input) {
+    // A page that sends events faster than anyone can type or click is not
+    // let to fill the memory: the oldest moves go first.
+    if (pending.size() >= MaxPending) {
+        auto move = std::find_if(pending.begin(), pending.end(),
+                                 [](const PendingInput& p) { return p.kind == PendingInput::Move; });
+        if (move == pending.end()) return;
+        pending.erase(move);
+    }
+    pending.push_back(input);
+}
+
+void WebBackend::takeInput() {
+    for (const PendingInput& input : pending) {
+        switch (input.kind) {
+        case PendingInput::Move:
+            mouseMovedTo(input.x, input.y);
+            break;
+        case PendingInput::Key:
+            pushKey(input.key.ascii, input.key.scan);
+            webInputTaken(static_cast<double>(virtualNow));
+            break;
+        case PendingInput::Button:
+            mouseButtonDown(input.button);
+            webInputTaken(static_cast<double>(virtualNow));
+            break;
+        }
+    }
+    pending.clear();
 }
 
 // --- presenting -------------------------------------------------------------------
@@ -157,20 +213,22 @@ void WebBackend::presentNow() {
     shownY = mouse.y;
     everShown = true;
     ++presents;
-    nextFrameMicros = nowMicros() + FrameMicros;
+    nextFrameMicros = wallMicros() + FrameMicros;
 }
 
 void WebBackend::presentIfDue() {
-    if (opened && contentChanged() && nowMicros() >= nextFrameMicros) presentNow();
+    if (opened && contentChanged() && wallMicros() >= nextFrameMicros) presentNow();
 }
 
 // --- waits ------------------------------------------------------------------------
 
 // Gives the page its turn for about `micros` (at least once, however short:
 // the page's events and its drawing happen only then).  Browsers hold a
-// timer that is set from a timer for at least 4 ms.
+// timer that is set from a timer for at least 4 ms; a wait that ends late
+// only puts the machine behind the page's clock, and the next steps catch up.
 void WebBackend::sleepFor(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(0, (micros + 999) / 1000)));
+    lastTurnMicros = wallMicros();
 }
 
 // Gives the page its turn once, without a timer's delay.
@@ -182,39 +240,49 @@ EM_ASYNC_JS(void, webYield, (), {
     });
 });
 
+// One step of the clock: the machine's time moves to `untilMicros` once the
+// page's clock is there, and every event of the page that comes meanwhile
+// enters the machine as of that time.  A wait that ends where it starts is
+// no step.
 void WebBackend::waitUntil(int64_t untilMicros) {
+    if (untilMicros <= virtualNow) {
+        presentIfDue();
+        return;
+    }
+    virtualNow = untilMicros;
     for (;;) {
         presentIfDue();
-        const int64_t now = nowMicros();
-        if (now >= untilMicros) return;
+        const int64_t now = wallMicros();
+        if (now >= untilMicros) break;
         int64_t wake = untilMicros;
         if (contentChanged())
             wake = std::min(wake, nextFrameMicros);   // the next frame shows it
         else if (pointerShown())
             wake = std::min(wake, now + FrameMicros);   // the pointer may move meanwhile
-        // Timers wake late (whole milliseconds, 4 ms at least), and runs of
-        // short waits (the tones of a sweep) would fall behind the clock
-        // ticks: the last few milliseconds of a wait pass in quick turns.
-        if (wake - now > TimerSlackMicros)
-            sleepFor(wake - now - TimerSlackMicros);
-        else
-            webYield();
+        sleepFor(std::max<int64_t>(wake - now, 1));
+        takeInput();
     }
-}
-
-void WebBackend::passPause(int64_t lastPassMicros) {
-    // A pass may end a little late; it sleeps, and a late pass still lets
-    // the page run.
-    const int64_t until = lastPassMicros + PassMicros;
-    sleepFor(std::max<int64_t>(until - nowMicros(), 0));
+    // A machine that runs behind the page's clock still lets the page run
+    // (its events, its drawing) once a frame.
+    if (wallMicros() - lastTurnMicros >= FrameMicros) {
+        webYield();
+        lastTurnMicros = wallMicros();
+    }
+    takeInput();
+    keepPace();
     presentIfDue();
 }
 
+// A pass is 4 ms of the clock from now, as on the headless machine.
+void WebBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(virtualNow + PassMicros); }
+
 void WebBackend::frameSync() {
-    // The new page reaches the canvas at the next frame, and the call
-    // returns once that frame has begun.
-    waitUntil(nextFrameMicros);
-    if (contentChanged()) presentNow();
+    // The new page reaches the canvas at the next frame.  The frame is the
+    // page's business: the machine's clock stands still meanwhile.
+    if (!contentChanged()) return;
+    const int64_t wait = nextFrameMicros - wallMicros();
+    if (wait > 0) sleepFor(wait);
+    presentNow();
 }
 
 // --- sound ------------------------------------------------------------------------
@@ -235,7 +303,7 @@ void WebBackend::startAudio(int sampleRate, int bufferSamples) {
 float* WebBackend::renderAudio(int count) {
     if (!synth || count <= 0) return nullptr;
     if (audioBuffer.size() < static_cast<size_t>(count)) audioBuffer.resize(size_t(count));
-    synth->render(audioBuffer.data(), count, nowMicros());
+    synth->render(audioBuffer.data(), count, wallMicros());
     return audioBuffer.data();
 }
 

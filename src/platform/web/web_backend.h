@@ -14,11 +14,13 @@
 // kelparWeb* functions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/input.h"
 #include "platform/key_table.h"
 #include "platform/tone_synth.h"
 
@@ -49,6 +51,18 @@ public:
     uint64_t presentCount() const { return presents; }
 
 private:
+    struct PendingInput {
+        enum Kind { Move, Key, Button } kind = Move;
+        int x = 0, y = 0;
+        BiosKey key;
+        MouseButton button = MouseButton::Left;
+    };
+    static constexpr size_t MaxPending = 256;
+
+    int64_t wallMicros() const;
+    void keepPace();
+    void queueInput(const PendingInput& input);
+    void takeInput();
     bool contentChanged() const;
     void presentNow();
     void presentIfDue();
@@ -56,6 +70,9 @@ private:
 
     bool opened = false;
     double startMillis = 0;
+    int64_t virtualNow = 0;       // the machine's clock
+    int64_t lastTurnMicros = 0;   // when the page last had its turn
+    std::vector<PendingInput> pending;
     WallClock startClock;
 
     std::vector<uint8_t> rgb, rgba;
