@@ -92,7 +92,7 @@ private:
     Options options;
     double lastSent = 0;
     std::FILE* log = nullptr;   // every line sent, to replay a game from a file
-    RunnerLink link;
+    livelink::RunnerLink link;
     SpriteSet sheet;
     Page page;
 
