@@ -92,9 +92,10 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    if (!backend.hasAudio())
+    backend.whenSilent([] {
         std::fputs("kelpar: no sound device could be opened; the game plays without sound\n",
                    stderr);
+    });
     if (options.fullscreen) backend.toggleFullscreen();
     platform::setBackend(&backend);
     return shell::runProgram();

@@ -8,9 +8,24 @@ namespace platform::sdl {
 
 // --- the device ----------------------------------------------------------------
 
-bool AudioOut::open(uint64_t clockStartCounter) {
+void AudioOut::open(uint64_t clockStartCounter) {
+    if (status != State::Closed) return;
     clockStart = clockStartCounter;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    status = State::Opening;
+    opener = SDL_CreateThread(&AudioOut::runOpener, "kelpar-sound", this);
+    if (opener == nullptr) openDevice();   // then here and now
+}
+
+int AudioOut::runOpener(void* self) {
+    static_cast<AudioOut*>(self)->openDevice();
+    return 0;
+}
+
+void AudioOut::openDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        status = State::Failed;
+        return;
+    }
     SDL_AudioSpec want{};
     want.freq = AudioRate;
     want.format = AUDIO_F32SYS;
@@ -22,29 +37,41 @@ bool AudioOut::open(uint64_t clockStartCounter) {
     device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (device == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
+        status = State::Failed;
+        return;
     }
     SDL_PauseAudioDevice(device, 0);
-    return true;
+    status = State::Open;
+}
+
+bool AudioOut::waitOpened() {
+    if (opener != nullptr) SDL_WaitThread(opener, nullptr);
+    opener = nullptr;
+    return status == State::Open;
 }
 
 void AudioOut::close() {
-    if (device == 0) return;
-    SDL_CloseAudioDevice(device);
+    if (status == State::Closed) return;
+    if (waitOpened()) {
+        SDL_CloseAudioDevice(device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     device = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    status = State::Closed;
+    const std::lock_guard<std::mutex> hold(synthLock);
     synth = ToneSynth{};
 }
 
 void AudioOut::queue(const ToneRequest& tone) {
-    if (device == 0) return;
-    SDL_LockAudioDevice(device);
+    const State now = status;
+    if (now != State::Opening && now != State::Open) return;
+    const std::lock_guard<std::mutex> hold(synthLock);
     synth.push(tone);
-    SDL_UnlockAudioDevice(device);
 }
 
 void AudioOut::fill(void* self, uint8_t* stream, int length) {
     auto* out = static_cast<AudioOut*>(self);
+    const std::lock_guard<std::mutex> hold(out->synthLock);
     out->synth.render(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float)),
                       microsSince(out->clockStart));
 }

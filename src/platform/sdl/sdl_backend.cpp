@@ -86,7 +86,9 @@ bool SdlBackend::open() {
         SDL_Quit();
         return false;
     }
-    audio.open(clockStart);   // without a device the speaker stays silent
+    // The sound device opens meanwhile, off the way to the title; without
+    // one the speaker stays silent.
+    audio.open(clockStart);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
     shownPage.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0xFF000000u);
@@ -261,6 +263,11 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::takeEvents() {
+    if (tellSilent && audio.state() == sdl::AudioOut::State::Failed) {
+        const std::function<void()> tell = std::move(tellSilent);
+        tellSilent = nullptr;
+        tell();
+    }
     SDL_Event event;
     while (SDL_PollEvent(&event)) handleEvent(event);
 }

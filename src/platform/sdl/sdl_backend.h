@@ -15,7 +15,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/backend.h"
@@ -55,7 +57,11 @@ public:
 
     // For tests and measures.
     SDL_Window* window() const { return video.window(); }
-    bool hasAudio() const { return audio.isOpen(); }
+    // Waits until the sound device is open or known to be missing.
+    bool hasAudio() { return audio.waitOpened(); }
+    // `tell` runs once, on the game's thread, when it turns out that no
+    // sound device could be opened.
+    void whenSilent(std::function<void()> tell) { tellSilent = std::move(tell); }
     uint64_t presentCount() const { return presents; }
     int64_t frameMicros() const { return video.frameMicros(); }
     const char* rendererName() const { return video.rendererName(); }
@@ -75,6 +81,7 @@ private:
 
     sdl::Video video;
     sdl::AudioOut audio;
+    std::function<void()> tellSilent;
     bool opened = false;
     std::string errorText;
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
