@@ -3,10 +3,11 @@
 # screen, RUNS times (default 5), on a virtual X display (Xvfb).
 #
 # The game (build/kelpar, or the path given) runs in a temporary folder
-# with the data files and no score file, under strace tracing only execve,
-# openat and writev (seccomp filtered, so other calls run at full speed).
-# The title is shown by the first X request written after the score file
-# is looked for, which comes just before the title page is shown.
+# with the data files and no score file, with a small shim preloaded
+# (bench/title_shim.c, built here with cc) that notes the first request
+# written to the display after the game has looked for its score file:
+# that request comes just before the title page is shown.  The time runs
+# from just before the program is started.
 #
 #   bench/title_time.sh [path/to/kelpar]
 set -euo pipefail
@@ -14,8 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 game=$(realpath "${1:-$root/build/kelpar}")
 runs=${RUNS:-5}
-command -v Xvfb >/dev/null && command -v strace >/dev/null || {
-    echo "title_time: needs Xvfb and strace" >&2
+command -v Xvfb >/dev/null && command -v cc >/dev/null || {
+    echo "title_time: needs Xvfb and cc" >&2
     exit 1
 }
 
@@ -34,12 +35,16 @@ for _ in $(seq 50); do [[ -e /tmp/.X11-unix/X$display ]] && break; sleep 0.1; do
 
 cp "$game" "$work/kelpar"
 cp "$(dirname "$game")"/KELPAR.OV? "$(dirname "$game")/KELPAR.JFT" "$work/"
+cc -O2 -shared -fPIC -o "$work/title_shim.so" "$root/bench/title_shim.c" -ldl
 for run in $(seq "$runs"); do
-    rm -f "$work/KELPAR.SCR"
-    (cd "$work" && DISPLAY=":$display" timeout 3 strace -f --seccomp-bpf -ttt \
-        -e trace=execve,openat,writev -o trace.txt ./kelpar >/dev/null 2>&1) || true
-    awk '$3 ~ /^execve/ && !t0 { t0 = $2 }
-         /KELPAR\.SCR/ { scr = 1 }
-         scr && $3 ~ /^writev/ { printf "title_time: run %d: %.1f ms\n", run, ($2 - t0) * 1000; exit }' \
-        run="$run" "$work/trace.txt"
+    rm -f "$work/KELPAR.SCR" "$work/stamp"
+    start=$(date +%s%N)
+    (cd "$work" && DISPLAY=":$display" KELPAR_TITLE_STAMP="$work/stamp" \
+        LD_PRELOAD="$work/title_shim.so" timeout 3 ./kelpar >/dev/null 2>&1) || true
+    if [[ -s "$work/stamp" ]]; then
+        awk -v start="$start" -v run="$run" \
+            '{ printf "title_time: run %d: %.1f ms\n", run, ($1 - start) / 1e6 }' "$work/stamp"
+    else
+        echo "title_time: run $run: no title seen"
+    fi
 done

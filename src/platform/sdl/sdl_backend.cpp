@@ -361,10 +361,12 @@ void SdlBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(virtualNow + 
 
 // The new page reaches the window at the next frame.  The frame is the
 // host's business: the clock stands still and events wait for its next step.
+// A window that is not tied to the display's frames shows the new page at
+// once: its frames are only a pace for the presents of running play.
 void SdlBackend::frameSync() {
     if (minimized || !pictureChanged()) return;
     const int64_t wait = nextFrameMicros - wallMicros();
-    if (wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
+    if (video.synced() && wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
     presentNow();
 }
 

@@ -106,6 +106,9 @@ bool Video::open(std::string& error) {
         rendererText = info.name != nullptr ? info.name : "";
     }
     cpuScaling = rendererText == "software";
+    // The software renderer says its presents wait for the display's frame,
+    // but they return at once.
+    if (cpuScaling) vsync = false;
     if (!cpuScaling && !createPageTexture()) {
         error = SDL_GetError();
         close();
