@@ -74,7 +74,9 @@ int64_t scoreValue(const std::string& text) {
 // The text of a whole score as the screens show numbers: a leading space
 // (or the minus sign), then every digit.
 std::string scoreText(int64_t value) {
-    return (value < 0 ? "" : " ") + std::to_string(value);
+    std::string text = value < 0 ? "" : " ";
+    text += std::to_string(value);
+    return text;
 }
 
 void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
