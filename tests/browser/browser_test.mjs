@@ -121,6 +121,8 @@ async function send(line, dispatch) {
   inputs.push({ at: s.lastInput, line: line.replace('@', `${s.mouse % 1000}`).replace('#', `${Math.floor(s.mouse / 1000)}`) });
 }
 
+const throttle = (rate) => page.send('Emulation.setCPUThrottlingRate', { rate });
+
 async function canvasBox() {
   return page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
     return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
@@ -244,6 +246,12 @@ function cellChanged(a, b, cell) {
 let cpuWaiting = NaN, cpuPlaying = NaN;
 let consoleChecked = Infinity;
 try {
+  // A slow, busy computer while the game starts and deals its boards: the
+  // page's main thread gets a fraction of the processor, so the machine
+  // falls behind the page's clock now and then.  It must play the same game
+  // all the same.  (Not while the CPU share is measured: the throttle itself
+  // keeps a core busy.)
+  await throttle(6);
   await open();
   const captures = [];
   await movePointer(630, 340);
@@ -253,7 +261,9 @@ try {
   captures.push(await capture('title'));
   await untilMachineTime(3.6e6);
   captures.push(await capture('directions'));
+  await throttle(1);
   cpuWaiting = await cpuShare(3);
+  await throttle(6);
 
   // The canvas: 4:3 in the window, crisp pixels (every pixel of a real
   // screenshot has a colour of the page: no blends of neighbours).
@@ -310,6 +320,7 @@ try {
       }
     check('only the clicked tile changed', others === 0, `${others} other cells changed`);
   }
+  await throttle(1);
   cpuPlaying = await cpuShare(3);
 
   // The boat sails and sinks: the results, then the initials (the second
