@@ -249,6 +249,25 @@ int64_t nextStepTick(int64_t startHundredths, int64_t micros) {
     return tick;
 }
 
+bool opensInTick(int64_t micros) {
+    return tickAt(micros) == tickAt(micros + PollMicros);
+}
+
+int64_t stepAfterTable(int64_t startHundredths, int64_t openMicros, int64_t closeMicros) {
+    auto second = [&](int64_t micros) { return (hundredthsAt(startHundredths, micros) + 50) / 100; };
+    // The table waits 8 ticks before it looks at the input; its first ten
+    // polls drain the clicks that came before.
+    const int64_t anchor = tickStart(tickAt(openMicros) + 8);
+    int64_t poll = anchor + 11 * PollMicros;
+    if (closeMicros > poll) poll += (closeMicros - poll + PollMicros - 1) / PollMicros * PollMicros;
+    // Ten polls more drain the input; the level clock starts from that
+    // moment's second, and the boat steps at the first pass of the next.
+    const int64_t kept = second(poll + 10 * PollMicros);
+    int64_t step = poll + 11 * PollMicros;
+    while (second(step) == kept) step += PollMicros;
+    return step;
+}
+
 RefillResult simulateRefill(const RefillInput& in, uint8_t low, int64_t startHundredths,
                             int64_t startMicros) {
     RefillResult result;

@@ -31,6 +31,18 @@ int64_t tickAt(int64_t micros);
 // milliseconds after it).
 int64_t nextStepTick(int64_t startHundredths, int64_t micros);
 
+// The top-ten table, opened from the panel while the boat sails, stops the
+// level clock and waits for a click, and it starts its wait at the start of a
+// clock tick: from then on the passes of the play loop come at known moments.
+// The click that opens it at `openMicros` must reach the game within the
+// tick it is sent in (see `opensInTick`); the moment returned is that of the
+// boat's first step after the click at `closeMicros` has closed it, exact to
+// the microsecond.
+int64_t stepAfterTable(int64_t startHundredths, int64_t openMicros, int64_t closeMicros);
+// Whether a click at `micros` reaches the game in the same clock tick,
+// whatever the phase of the passes.
+bool opensInTick(int64_t micros);
+
 // What a refill meets: open water where the sea has been used up (code
 // Water), and where it leaves the boat.
 struct RefillInput {

@@ -81,6 +81,7 @@ private:
     void learnFromDeal(double t, const View& view);
     int64_t firstCountdownEnd() const;
     bool planStillGood(double t, const View& view);
+    void timeRefill(double lookT, double& t, const View& view);
     void makePlan(double t, const View& view);
     Goal goalNow(double t, const View& view);
     Board boardOf(const View& view) const;
@@ -131,6 +132,11 @@ private:
     double factsClosed = 0;          // the click that closed the boat facts
     bool noteShown = false;          // the end-square note came after them
     bool planForeseen = false;       // the plan knew the refill's sea
+    // After the top-ten table has held the boat back for a refill: the
+    // moment of its step and the first look after it.
+    double tableStep = -1, resumeLook = 0;
+    int tablesOpened = 0;
+    Board tableSea;   // the sea the refill after the table was told to deal
 };
 
 bool Player::look(double t, View& view) {
@@ -356,7 +362,20 @@ void Player::learnFromRefill(double t, const View& view) {
     Board seen;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) seen.code[c][r] = view.code[c][r];
-    const int64_t from = int64_t(lastLook * 1e6), to = int64_t(t * 1e6);
+    int64_t from = int64_t(lastLook * 1e6), to = int64_t(t * 1e6);
+    if (tableStep > 0) {   // held back by the table to a moment known exactly
+        if (options.trace) {
+            bool same = true;
+            for (int c = 1; c <= Cols; ++c)
+                for (int r = 1; r <= Rows; ++r)
+                    if (in.before.code[c][r] == Water && seen.code[c][r] != Boat)
+                        same = same && seen.code[c][r] == tableSea.code[c][r];
+            std::fprintf(stderr, "refill after the table as told %d\n", int(same));
+        }
+        from = int64_t(tableStep * 1e6) - 300000;
+        to = int64_t(tableStep * 1e6) + 10000;
+        tableStep = -1;
+    }
     if (tracked && options.trace) {
         bool foreseen = false;
         for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, from))) {
@@ -423,7 +442,70 @@ void Player::makePlan(double t, const View& view) {
         }
 }
 
+// The boat's next step crosses an edge with the meter full: the refill it
+// brings is told from the generator for the moment of the step.  When that
+// sea leaves the boat a poor way on, the top-ten table holds the boat back
+// for a few seconds, chosen so that the refill then comes at a moment whose
+// sea is good; the table also pins the passes of the play loop to the clock
+// ticks, so that the moment is known exactly.
+void Player::timeRefill(double lookT, double& t, const View& view) {
+    if (!tracked || !planned || plan.moves.empty()) return;
+    const Move& m = plan.moves.front();
+    const int out = enterHeading(m.code, view.boatDir);
+    if (out == 0) return;
+    RefillInput in;
+    in.before = boardOf(view);
+    in.before.code[view.boatCol][view.boatRow] = Water;
+    in.before.code[m.col][m.row] = m.code;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (in.before.code[c][r] == Boat || in.before.code[c][r] == Unknown) return;
+    in.whirlCol = whirlCol;
+    in.whirlRow = whirlRow;
+    in.boatRow = m.row;
+    Goal goal = goalNow(lookT, view);
+    goal.meter = 1;
+    goal.pointsShort -= 41 + (m.code == BonusV || m.code == BonusH ? 15 : 0) +
+                        (m.code == BigBonus ? 50 : 0);
+    goal.foresight = nullptr;
+    auto outlook = [&](const Board& sea) {
+        return planOutlook(planPath(sea, m.col, m.row, out, goal));
+    };
+    const int64_t now = int64_t(lookT * 1e6);
+    double worst = 1;
+    for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, now)))
+        worst = std::min(worst, outlook(sea));
+    constexpr double Good = 0.9;
+    constexpr int MostSeconds = 12;
+    if (options.trace) std::fprintf(stderr, "  refill outlook %.2f\n", worst);
+    if (worst >= Good) return;
+    double open = std::max(t, lookT + 0.42);
+    while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
+    double best = worst, bestClose = 0;
+    int64_t bestStep = 0;
+    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = stepAfterTable(startHundredths, int64_t(open * 1e6), int64_t(close * 1e6));
+        const double value = outlook(simulateRefill(in, low, startHundredths, step).after);
+        if (options.trace) std::fprintf(stderr, "  refill after %d s: outlook %.2f\n", k, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            bestStep = step;
+            tableSea = simulateRefill(in, low, startHundredths, step).after;
+        }
+    }
+    if (bestClose == 0) return;
+    at(open, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    tableStep = bestStep / 1e6;
+    resumeLook = bestClose + 0.001;
+}
+
 bool Player::play(double t, const View& view, bool check) {
+    const double lookT = t;
     if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
     const double firstClick = t + ClickGap / 5;
     if (!dealLooked && !view.sailing) learnFromDeal(t, view);
@@ -491,6 +573,7 @@ bool Player::play(double t, const View& view, bool check) {
     if (options.trace)
         std::fprintf(stderr, "  next %d,%d code %d -> %d left %zu\n", nc, nr, code, expectCode,
                      plan.moves.size());
+    if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
     return nextTurned || (t > firstClick && !check);
 }
 
@@ -578,8 +661,9 @@ int Player::run() {
             endLevel(t);
             if (!again) {
                 ++gamesDone;
-                std::printf("refills %d, read from the generator %d; levels read %d\n",
-                            refillsSeen, refillsKnown, levelsKnown);
+                std::printf("refills %d, read from the generator %d, timed by the table %d; "
+                            "levels read %d\n",
+                            refillsSeen, refillsKnown, tablesOpened, levelsKnown);
                 std::printf("game %d: %s, score %d\n", gamesDone,
                             gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
                 std::fflush(stdout);
@@ -595,6 +679,11 @@ int Player::run() {
         const double nextStepLook = std::floor(t - lookPhase + 1e-6) + 1 + lookPhase;
         check = clicked && !check && screen == Screen::Play;
         t = check ? t + 0.42 : nextStepLook;
+        if (resumeLook > t) {
+            check = false;
+            t = std::floor(resumeLook - lookPhase + 1e-6) + 1 + lookPhase;
+            resumeLook = 0;
+        }
     }
     const int status = link.finish();
     if (log) std::fclose(log);

@@ -470,6 +470,13 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
     return best;
 }
 
+double planOutlook(const Plan& p) {
+    if (p.value >= DoneWorth || p.end == PathEnd::EndSquare) return 1;
+    if (p.end == PathEnd::Refill) return std::clamp((p.value - p.points) / SafetyWorth, 0.0, 1.0);
+    if (p.end == PathEnd::Whirlpool) return 0.3;
+    return 0;
+}
+
 int clicksToBlock(int code, int heading) {
     int turned = code;
     for (int turn = 0; turn < 4; ++turn, turned = rotated(turned)) {
