@@ -233,6 +233,7 @@ void Player::learnFromDeal(double t, const View& view) {
     tracked = identifyLevel(deal, seen, startHundredths, from, to, low);
     firstStepTick = firstCountdownEnd();
     if (tracked) ++levelsKnown;
+    if (options.trace) std::fprintf(stderr, "level dealt: read %d\n", int(tracked));
     (void)t;
 }
 
@@ -323,7 +324,9 @@ void Player::countSteps(double t, const View& view) {
             else
                 planned = false;
         } else {
-            mayTurnBoat = true;   // the whirlpool put the boat down elsewhere
+            mayTurnBoat = true;   // the whirlpool put the boat down elsewhere, on its new place
+            whirlCol = col;
+            whirlRow = row;
             wantedHeading = {};
             planned = false;
             tracked = false;      // and drew its new place
@@ -459,7 +462,10 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     in.before.code[m.col][m.row] = m.code;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
-            if (in.before.code[c][r] == Boat || in.before.code[c][r] == Unknown) return;
+            if (in.before.code[c][r] == Boat || in.before.code[c][r] == Unknown) {
+                if (options.trace) std::fprintf(stderr, "  refill: %d,%d unknown\n", c, r);
+                return;
+            }
     in.whirlCol = whirlCol;
     in.whirlRow = whirlRow;
     in.boatRow = m.row;
@@ -573,6 +579,8 @@ bool Player::play(double t, const View& view, bool check) {
     if (options.trace)
         std::fprintf(stderr, "  next %d,%d code %d -> %d left %zu\n", nc, nr, code, expectCode,
                      plan.moves.size());
+    if (options.trace && crossed)
+        std::fprintf(stderr, "  crossing: meter full %d tracked %d\n", int(view.meterFull), int(tracked));
     if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
     return nextTurned || (t > firstClick && !check);
 }
