@@ -43,6 +43,20 @@ int64_t stepAfterTable(int64_t startHundredths, int64_t openMicros, int64_t clos
 // whatever the phase of the passes.
 bool opensInTick(int64_t micros);
 
+// Where the whirlpool goes when the boat sails into it within the board
+// with the step at clock tick `stepTick`: the boat spins there for 28 ticks
+// before the new place is drawn, off the old one's row and column, on open
+// water or a plain tile.  `sea` holds the codes at that moment (the cells
+// passed and the old whirlpool as open water).
+struct WhirlpoolMove {
+    bool found = false;
+    int col = 0, row = 0;
+    uint8_t lowAfter = 0;
+    int64_t firstStepTick = 0;   // the boat's first step after the countdown there
+};
+WhirlpoolMove moveWhirlpool(const Board& sea, int oldCol, int oldRow, uint8_t low,
+                            int64_t startHundredths, int64_t stepTick);
+
 // What a refill meets: open water where the sea has been used up (code
 // Water), and where it leaves the boat.
 struct RefillInput {

@@ -82,6 +82,8 @@ private:
     int64_t firstCountdownEnd() const;
     bool planStillGood(double t, const View& view);
     void timeRefill(double lookT, double& t, const View& view);
+    void timeWhirlpool(double lookT, double& t, const View& view);
+    bool openTable(double lookT, double& t, int64_t& openMicros);
     void makePlan(double t, const View& view);
     Goal goalNow(double t, const View& view);
     Board boardOf(const View& view) const;
@@ -137,6 +139,7 @@ private:
     double tableStep = -1, resumeLook = 0;
     int tablesOpened = 0;
     Board tableSea;   // the sea the refill after the table was told to deal
+    WhirlpoolMove whirlTold;   // where the whirlpool was told to go, when known
 };
 
 bool Player::look(double t, View& view) {
@@ -329,7 +332,15 @@ void Player::countSteps(double t, const View& view) {
             whirlRow = row;
             wantedHeading = {};
             planned = false;
-            tracked = false;      // and drew its new place
+            // The place it drew was told, unless the boat is elsewhere.
+            tracked = whirlTold.found && whirlTold.col == col && whirlTold.row == row;
+            if (options.trace)
+                std::fprintf(stderr, "whirlpool as told %d\n", int(tracked));
+            if (tracked) {
+                low = whirlTold.lowAfter;
+                firstStepTick = whirlTold.firstStepTick;
+            }
+            whirlTold = WhirlpoolMove{};
         }
         if (lastMeterFull && !view.meterFull) {
             ++refills;
@@ -510,6 +521,80 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     resumeLook = bestClose + 0.001;
 }
 
+// The boat's next step sails into the whirlpool, which goes to a place
+// drawn from the generator a little later: the place is told for the moment
+// of the step, and when the boat would find no good way on from there, the
+// top-ten table holds it back to a moment whose place is better.  The boat
+// can be turned there in the countdown, so every heading counts.
+void Player::timeWhirlpool(double lookT, double& t, const View& view) {
+    whirlTold = WhirlpoolMove{};
+    if (!tracked) return;
+    Board sea = boardOf(view);
+    sea.code[view.boatCol][view.boatRow] = Water;
+    sea.code[expectCol][expectRow] = Water;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (sea.code[c][r] == Boat) return;
+    Goal goal = goalNow(lookT, view);
+    goal.meter = meterSteps + 1;
+    goal.pointsShort -= 8;
+    goal.foresight = nullptr;
+    auto outlook = [&](const WhirlpoolMove& move) {
+        if (!move.found) return 0.0;
+        Board landed = sea;
+        landed.code[move.col][move.row] = Whirlpool;
+        double best = 0;
+        for (int heading = 1; heading <= 4 && best < 1; ++heading)
+            best = std::max(best, planOutlook(planPath(landed, move.col, move.row, heading, goal)));
+        return best;
+    };
+    const int64_t now = int64_t(lookT * 1e6);
+    WhirlpoolMove move = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths,
+                                       nextStepTick(startHundredths, now));
+    double best = outlook(move);
+    if (options.trace)
+        std::fprintf(stderr, "  whirlpool to %d,%d outlook %.2f\n", move.col, move.row, best);
+    whirlTold = move;
+    constexpr double Good = 0.9;
+    constexpr int MostSeconds = 12;
+    if (best >= Good) return;
+    int64_t open = 0;
+    double openT = t;
+    if (!openTable(lookT, openT, open)) return;
+    double bestClose = 0;
+    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = stepAfterTable(startHundredths, open, int64_t(close * 1e6));
+        const WhirlpoolMove later = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths,
+                                                  tickAt(step));
+        const double value = outlook(later);
+        if (options.trace)
+            std::fprintf(stderr, "  whirlpool after %d s: to %d,%d outlook %.2f\n", k, later.col,
+                         later.row, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            whirlTold = later;
+        }
+    }
+    if (bestClose == 0) return;
+    at(openT, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    resumeLook = bestClose + 0.001;
+}
+
+// The moment of a click on the scores button after the clicks sent so far,
+// early in a clock tick.
+bool Player::openTable(double lookT, double& t, int64_t& openMicros) {
+    double open = std::max(t, lookT + 0.42);
+    while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
+    t = open;
+    openMicros = int64_t(open * 1e6);
+    return true;
+}
+
 bool Player::play(double t, const View& view, bool check) {
     const double lookT = t;
     if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
@@ -582,6 +667,7 @@ bool Player::play(double t, const View& view, bool check) {
     if (options.trace && crossed)
         std::fprintf(stderr, "  crossing: meter full %d tracked %d\n", int(view.meterFull), int(tracked));
     if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
+    if (!check && !crossed && view.sailing && expectCode == Whirlpool) timeWhirlpool(lookT, t, view);
     return nextTurned || (t > firstClick && !check);
 }
 
