@@ -664,8 +664,6 @@ bool Player::play(double t, const View& view, bool check) {
     if (options.trace)
         std::fprintf(stderr, "  next %d,%d code %d -> %d left %zu\n", nc, nr, code, expectCode,
                      plan.moves.size());
-    if (options.trace && crossed)
-        std::fprintf(stderr, "  crossing: meter full %d tracked %d\n", int(view.meterFull), int(tracked));
     if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
     if (!check && !crossed && view.sailing && expectCode == Whirlpool) timeWhirlpool(lookT, t, view);
     return nextTurned || (t > firstClick && !check);
