@@ -1,12 +1,13 @@
-// One whole game played by the autoplayer through the live runner, from
+// Whole games played by the autoplayer through the live runner, from
 // start-up (directions of a first run, boat facts) through its levels to
 // the results, the initials and the play-again question.
 //
-// The autoplayer does not clear all thirty levels from every start time:
-// now and then a sea refill, though it knows the sea it will deal, leaves
-// the boat no way to the next one (with the default time of day its game
-// ends in the late twenties).  From 17:45:05.60 it plays all thirty, through
-// the levels with end squares and the bonus rounds, to the completion screen.
+// From the default time of day (10:00:00.00) and from 17:45:05.60 the
+// autoplayer plays all thirty levels, through the levels with end squares
+// and the bonus rounds, to the completion screen.  It does not do so from
+// every start time: now and then a level's first sea offers the boat no
+// refill it can go on from (tools/autoplay/sweep.sh plays a game from each
+// of a set of start times).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -27,10 +28,10 @@ struct Played {
     std::string output;
 };
 
-Played autoplay(const std::string& dir) {
+Played autoplay(const std::string& dir, const std::string& clock) {
     const std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/autoplay' --runner '"
-                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP --clock 17:45:05.60 "
-                                "2>stderr.txt";
+                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP " +
+                                (clock.empty() ? "" : "--clock " + clock + " ") + "2>stderr.txt";
     Played played;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return played;
@@ -42,12 +43,15 @@ Played autoplay(const std::string& dir) {
     return played;
 }
 
-TEST(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
+// The time of day at start, which seeds the game; empty for the runner's default.
+class Autoplay : public testing::TestWithParam<std::string> {};
+
+TEST_P(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
     const std::string dir = testsupport::makeTempDir("autoplay");
     ASSERT_FALSE(dir.empty());
     testsupport::copyDataFiles(dir);   // no score file: a first run, with the directions
 
-    const Played played = autoplay(dir);
+    const Played played = autoplay(dir, GetParam());
     const std::string errors = testsupport::readFile(dir + "/stderr.txt");
 
     // A line per level, in order, each with its score, bonus, steps and time.
@@ -100,5 +104,12 @@ TEST(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
     EXPECT_GT(std::stoi(scores::scoreTable.hiScore[1]), lastScore);
     fs::remove_all(dir);
 }
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, Autoplay, testing::Values("", "17:45:05.60"),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             return info.param.empty() ? std::string("DefaultClock")
+                                                       : "Clock" + info.param.substr(0, 2) +
+                                                             info.param.substr(3, 2);
+                         });
 
 }  // namespace

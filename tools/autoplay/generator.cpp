@@ -249,6 +249,55 @@ int64_t nextStepTick(int64_t startHundredths, int64_t micros) {
     return tick;
 }
 
+bool opensInTick(int64_t micros) {
+    return tickAt(micros) == tickAt(micros + PollMicros);
+}
+
+int64_t stepAfterTable(int64_t startHundredths, int64_t openMicros, int64_t closeMicros) {
+    auto second = [&](int64_t micros) { return (hundredthsAt(startHundredths, micros) + 50) / 100; };
+    // The table waits 8 ticks before it looks at the input; its first ten
+    // polls drain the clicks that came before.
+    const int64_t anchor = tickStart(tickAt(openMicros) + 8);
+    int64_t poll = anchor + 11 * PollMicros;
+    if (closeMicros > poll) poll += (closeMicros - poll + PollMicros - 1) / PollMicros * PollMicros;
+    // Ten polls more drain the input; the level clock starts from that
+    // moment's second, and the boat steps at the first pass of the next.
+    const int64_t kept = second(poll + 10 * PollMicros);
+    int64_t step = poll + 11 * PollMicros;
+    while (second(step) == kept) step += PollMicros;
+    return step;
+}
+
+WhirlpoolMove moveWhirlpool(const Board& sea, int oldCol, int oldRow, uint8_t low,
+                            int64_t startHundredths, int64_t stepTick) {
+    WhirlpoolMove move;
+    Generator g{low, startHundredths};
+    const int64_t at = tickStart(stepTick + 28);
+    auto admissible = [&](int c, int r) {
+        return c != oldCol && r != oldRow && sea.code[c][r] >= 0 && sea.code[c][r] < Crossing;
+    };
+    for (int tries = 0; tries < PlacementTries && !move.found; ++tries) {
+        move.row = 2 + g.draw(6, true, at);
+        move.col = 2 + g.draw(7, true, at);
+        move.found = admissible(move.col, move.row);
+    }
+    for (int c = 2; c <= 8 && !move.found; ++c)
+        for (int r = 2; r <= 7 && !move.found; ++r)
+            if (admissible(c, r)) {
+                move.col = c;
+                move.row = r;
+                move.found = true;
+            }
+    // The first step off the new place draws its picture phase.
+    move.lowAfter = uint8_t(((g.state & 0xFF) * 16598013u + 12820163u) & 0xFF);
+    // It appears in 18 ticks; the countdown then fills four segments, one at
+    // each change of second, and the boat steps at the next.
+    int64_t tick = tickAt(tickStart(stepTick + 46));
+    for (int k = 0; k < 5; ++k) tick = nextStepTick(startHundredths, tickStart(tick));
+    move.firstStepTick = tick;
+    return move;
+}
+
 RefillResult simulateRefill(const RefillInput& in, uint8_t low, int64_t startHundredths,
                             int64_t startMicros) {
     RefillResult result;

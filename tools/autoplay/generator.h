@@ -31,6 +31,32 @@ int64_t tickAt(int64_t micros);
 // milliseconds after it).
 int64_t nextStepTick(int64_t startHundredths, int64_t micros);
 
+// The top-ten table, opened from the panel while the boat sails, stops the
+// level clock and waits for a click, and it starts its wait at the start of a
+// clock tick: from then on the passes of the play loop come at known moments.
+// The click that opens it at `openMicros` must reach the game within the
+// tick it is sent in (see `opensInTick`); the moment returned is that of the
+// boat's first step after the click at `closeMicros` has closed it, exact to
+// the microsecond.
+int64_t stepAfterTable(int64_t startHundredths, int64_t openMicros, int64_t closeMicros);
+// Whether a click at `micros` reaches the game in the same clock tick,
+// whatever the phase of the passes.
+bool opensInTick(int64_t micros);
+
+// Where the whirlpool goes when the boat sails into it within the board
+// with the step at clock tick `stepTick`: the boat spins there for 28 ticks
+// before the new place is drawn, off the old one's row and column, on open
+// water or a plain tile.  `sea` holds the codes at that moment (the cells
+// passed and the old whirlpool as open water).
+struct WhirlpoolMove {
+    bool found = false;
+    int col = 0, row = 0;
+    uint8_t lowAfter = 0;
+    int64_t firstStepTick = 0;   // the boat's first step after the countdown there
+};
+WhirlpoolMove moveWhirlpool(const Board& sea, int oldCol, int oldRow, uint8_t low,
+                            int64_t startHundredths, int64_t stepTick);
+
 // What a refill meets: open water where the sea has been used up (code
 // Water), and where it leaves the boat.
 struct RefillInput {

@@ -1,10 +1,15 @@
 // autoplay [--runner PATH] [--games N] [--initials ABC] [--limit SECONDS]
+//          [--clock HH:MM:SS.CC] [--log FILE] [--trace on]
 //
 // Plays whole games of KELPAR through the live headless runner, the way a
 // person does: it looks at the screen (a dump of page 0 once a second, just
 // after the boat's step), tells the tiles of the board apart by comparing
 // them with the sprites of the game picture, plans the boat's path and
-// clicks tiles ahead of it.  It runs in the current folder, which holds the
+// clicks tiles ahead of it.  Before a sea refill or a sail into the
+// whirlpool whose outcome it can tell from the game's generator, it may hold
+// the boat back with the top-ten table (the scores button) so that the refill
+// or the whirlpool's move comes at a moment that leaves the boat a good way
+// on.  It runs in the current folder, which holds the
 // data files.  It prints a line per level and exits 0 when every game
 // reached the completion screen after level 30, 1 when one ended before.
 #include <algorithm>
@@ -81,6 +86,9 @@ private:
     void learnFromDeal(double t, const View& view);
     int64_t firstCountdownEnd() const;
     bool planStillGood(double t, const View& view);
+    void timeRefill(double lookT, double& t, const View& view);
+    void timeWhirlpool(double lookT, double& t, const View& view);
+    bool openTable(double lookT, double& t, int64_t& openMicros);
     void makePlan(double t, const View& view);
     Goal goalNow(double t, const View& view);
     Board boardOf(const View& view) const;
@@ -131,6 +139,12 @@ private:
     double factsClosed = 0;          // the click that closed the boat facts
     bool noteShown = false;          // the end-square note came after them
     bool planForeseen = false;       // the plan knew the refill's sea
+    // After the top-ten table has held the boat back for a refill: the
+    // moment of its step and the first look after it.
+    double tableStep = -1, resumeLook = 0;
+    int tablesOpened = 0;
+    Board tableSea;   // the sea the refill after the table was told to deal
+    WhirlpoolMove whirlTold;   // where the whirlpool was told to go, when known
 };
 
 bool Player::look(double t, View& view) {
@@ -227,6 +241,7 @@ void Player::learnFromDeal(double t, const View& view) {
     tracked = identifyLevel(deal, seen, startHundredths, from, to, low);
     firstStepTick = firstCountdownEnd();
     if (tracked) ++levelsKnown;
+    if (options.trace) std::fprintf(stderr, "level dealt: read %d\n", int(tracked));
     (void)t;
 }
 
@@ -317,10 +332,20 @@ void Player::countSteps(double t, const View& view) {
             else
                 planned = false;
         } else {
-            mayTurnBoat = true;   // the whirlpool put the boat down elsewhere
+            mayTurnBoat = true;   // the whirlpool put the boat down elsewhere, on its new place
+            whirlCol = col;
+            whirlRow = row;
             wantedHeading = {};
             planned = false;
-            tracked = false;      // and drew its new place
+            // The place it drew was told, unless the boat is elsewhere.
+            tracked = whirlTold.found && whirlTold.col == col && whirlTold.row == row;
+            if (options.trace)
+                std::fprintf(stderr, "whirlpool as told %d\n", int(tracked));
+            if (tracked) {
+                low = whirlTold.lowAfter;
+                firstStepTick = whirlTold.firstStepTick;
+            }
+            whirlTold = WhirlpoolMove{};
         }
         if (lastMeterFull && !view.meterFull) {
             ++refills;
@@ -356,7 +381,20 @@ void Player::learnFromRefill(double t, const View& view) {
     Board seen;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) seen.code[c][r] = view.code[c][r];
-    const int64_t from = int64_t(lastLook * 1e6), to = int64_t(t * 1e6);
+    int64_t from = int64_t(lastLook * 1e6), to = int64_t(t * 1e6);
+    if (tableStep > 0) {   // held back by the table to a moment known exactly
+        if (options.trace) {
+            bool same = true;
+            for (int c = 1; c <= Cols; ++c)
+                for (int r = 1; r <= Rows; ++r)
+                    if (in.before.code[c][r] == Water && seen.code[c][r] != Boat)
+                        same = same && seen.code[c][r] == tableSea.code[c][r];
+            std::fprintf(stderr, "refill after the table as told %d\n", int(same));
+        }
+        from = int64_t(tableStep * 1e6) - 300000;
+        to = int64_t(tableStep * 1e6) + 10000;
+        tableStep = -1;
+    }
     if (tracked && options.trace) {
         bool foreseen = false;
         for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, from))) {
@@ -423,7 +461,147 @@ void Player::makePlan(double t, const View& view) {
         }
 }
 
+// The boat's next step crosses an edge with the meter full: the refill it
+// brings is told from the generator for the moment of the step.  When that
+// sea leaves the boat a poor way on, the top-ten table holds the boat back
+// for a few seconds, chosen so that the refill then comes at a moment whose
+// sea is good; the table also pins the passes of the play loop to the clock
+// ticks, so that the moment is known exactly.
+void Player::timeRefill(double lookT, double& t, const View& view) {
+    if (!tracked || !planned || plan.moves.empty()) return;
+    const Move& m = plan.moves.front();
+    const int out = enterHeading(m.code, view.boatDir);
+    if (out == 0) return;
+    RefillInput in;
+    in.before = boardOf(view);
+    in.before.code[view.boatCol][view.boatRow] = Water;
+    in.before.code[m.col][m.row] = m.code;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (in.before.code[c][r] == Boat || in.before.code[c][r] == Unknown) {
+                if (options.trace) std::fprintf(stderr, "  refill: %d,%d unknown\n", c, r);
+                return;
+            }
+    in.whirlCol = whirlCol;
+    in.whirlRow = whirlRow;
+    in.boatRow = m.row;
+    Goal goal = goalNow(lookT, view);
+    goal.meter = 1;
+    goal.pointsShort -= 41 + (m.code == BonusV || m.code == BonusH ? 15 : 0) +
+                        (m.code == BigBonus ? 50 : 0);
+    goal.foresight = nullptr;
+    auto outlook = [&](const Board& sea) {
+        return planOutlook(planPath(sea, m.col, m.row, out, goal));
+    };
+    const int64_t now = int64_t(lookT * 1e6);
+    double worst = 1;
+    for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, now)))
+        worst = std::min(worst, outlook(sea));
+    constexpr double Good = 0.9;
+    constexpr int MostSeconds = 12;
+    if (options.trace) std::fprintf(stderr, "  refill outlook %.2f\n", worst);
+    if (worst >= Good) return;
+    double open = std::max(t, lookT + 0.42);
+    while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
+    double best = worst, bestClose = 0;
+    int64_t bestStep = 0;
+    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = stepAfterTable(startHundredths, int64_t(open * 1e6), int64_t(close * 1e6));
+        const double value = outlook(simulateRefill(in, low, startHundredths, step).after);
+        if (options.trace) std::fprintf(stderr, "  refill after %d s: outlook %.2f\n", k, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            bestStep = step;
+            tableSea = simulateRefill(in, low, startHundredths, step).after;
+        }
+    }
+    if (bestClose == 0) return;
+    at(open, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    tableStep = bestStep / 1e6;
+    resumeLook = bestClose + 0.001;
+}
+
+// The boat's next step sails into the whirlpool, which goes to a place
+// drawn from the generator a little later: the place is told for the moment
+// of the step, and when the boat would find no good way on from there, the
+// top-ten table holds it back to a moment whose place is better.  The boat
+// can be turned there in the countdown, so every heading counts.
+void Player::timeWhirlpool(double lookT, double& t, const View& view) {
+    whirlTold = WhirlpoolMove{};
+    if (!tracked) return;
+    Board sea = boardOf(view);
+    sea.code[view.boatCol][view.boatRow] = Water;
+    sea.code[expectCol][expectRow] = Water;
+    for (int c = 1; c <= Cols; ++c)
+        for (int r = 1; r <= Rows; ++r)
+            if (sea.code[c][r] == Boat) return;
+    Goal goal = goalNow(lookT, view);
+    goal.meter = meterSteps + 1;
+    goal.pointsShort -= 8;
+    goal.foresight = nullptr;
+    auto outlook = [&](const WhirlpoolMove& move) {
+        if (!move.found) return 0.0;
+        Board landed = sea;
+        landed.code[move.col][move.row] = Whirlpool;
+        double best = 0;
+        for (int heading = 1; heading <= 4 && best < 1; ++heading)
+            best = std::max(best, planOutlook(planPath(landed, move.col, move.row, heading, goal)));
+        return best;
+    };
+    const int64_t now = int64_t(lookT * 1e6);
+    WhirlpoolMove move = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths,
+                                       nextStepTick(startHundredths, now));
+    double best = outlook(move);
+    if (options.trace)
+        std::fprintf(stderr, "  whirlpool to %d,%d outlook %.2f\n", move.col, move.row, best);
+    whirlTold = move;
+    constexpr double Good = 0.9;
+    constexpr int MostSeconds = 12;
+    if (best >= Good) return;
+    int64_t open = 0;
+    double openT = t;
+    if (!openTable(lookT, openT, open)) return;
+    double bestClose = 0;
+    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = stepAfterTable(startHundredths, open, int64_t(close * 1e6));
+        const WhirlpoolMove later = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths,
+                                                  tickAt(step));
+        const double value = outlook(later);
+        if (options.trace)
+            std::fprintf(stderr, "  whirlpool after %d s: to %d,%d outlook %.2f\n", k, later.col,
+                         later.row, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            whirlTold = later;
+        }
+    }
+    if (bestClose == 0) return;
+    at(openT, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    resumeLook = bestClose + 0.001;
+}
+
+// The moment of a click on the scores button after the clicks sent so far,
+// early in a clock tick.
+bool Player::openTable(double lookT, double& t, int64_t& openMicros) {
+    double open = std::max(t, lookT + 0.42);
+    while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
+    t = open;
+    openMicros = int64_t(open * 1e6);
+    return true;
+}
+
 bool Player::play(double t, const View& view, bool check) {
+    const double lookT = t;
     if (view.boats == 0) return false;   // spinning in the whirlpool, sinking
     const double firstClick = t + ClickGap / 5;
     if (!dealLooked && !view.sailing) learnFromDeal(t, view);
@@ -491,6 +669,8 @@ bool Player::play(double t, const View& view, bool check) {
     if (options.trace)
         std::fprintf(stderr, "  next %d,%d code %d -> %d left %zu\n", nc, nr, code, expectCode,
                      plan.moves.size());
+    if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
+    if (!check && !crossed && view.sailing && expectCode == Whirlpool) timeWhirlpool(lookT, t, view);
     return nextTurned || (t > firstClick && !check);
 }
 
@@ -578,8 +758,9 @@ int Player::run() {
             endLevel(t);
             if (!again) {
                 ++gamesDone;
-                std::printf("refills %d, read from the generator %d; levels read %d\n",
-                            refillsSeen, refillsKnown, levelsKnown);
+                std::printf("refills %d, read from the generator %d, timed by the table %d; "
+                            "levels read %d\n",
+                            refillsSeen, refillsKnown, tablesOpened, levelsKnown);
                 std::printf("game %d: %s, score %d\n", gamesDone,
                             gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
                 std::fflush(stdout);
@@ -595,6 +776,11 @@ int Player::run() {
         const double nextStepLook = std::floor(t - lookPhase + 1e-6) + 1 + lookPhase;
         check = clicked && !check && screen == Screen::Play;
         t = check ? t + 0.42 : nextStepLook;
+        if (resumeLook > t) {
+            check = false;
+            t = std::floor(resumeLook - lookPhase + 1e-6) + 1 + lookPhase;
+            resumeLook = 0;
+        }
     }
     const int status = link.finish();
     if (log) std::fclose(log);

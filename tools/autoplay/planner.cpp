@@ -36,6 +36,11 @@ constexpr int DeepCandidates = 32, DeeperCandidates = 6;
 // A failed cycle ends the game, so a little more safety is worth many
 // points: the share of seas that go on, in points.
 constexpr double SafetyWorth = 8000;
+// A whirlpool whose new place the player can choose by the moment it sails
+// in, before the sea is used up: a fair chance of a good way on from one of
+// them.
+constexpr double ChosenWhirlpoolWorth = SafetyWorth / 2;
+constexpr int ChosenWhirlpoolDepth = 10;
 
 bool straightThrough(int code, int heading) {
     const bool vertical = heading == 1 || heading == 3;
@@ -179,8 +184,12 @@ struct Search {
                     if (!crossed) {   // carried elsewhere, to sail on from there
                         path.push_back({c, r, code});
                         const int p = points + 8;
-                        record(p + (done(p) ? DoneWorth - depth : WhirlpoolWorth), p,
-                               PathEnd::Whirlpool);
+                        // Where it goes can be told, and chosen by the moment it is
+                        // sailed into soon, before the sea is used up.
+                        const double worth = goal.foresight && depth < ChosenWhirlpoolDepth
+                                                 ? ChosenWhirlpoolWorth
+                                                 : WhirlpoolWorth;
+                        record(p + (done(p) ? DoneWorth - depth : worth), p, PathEnd::Whirlpool);
                         path.pop_back();
                     }
                     continue;
@@ -436,7 +445,7 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
     random.state = random.state * 31 + uint32_t(col * 100 + row * 10 + heading);
     if (random.state == 0) random.state = 1;
     Plan best = search.best;
-    double bestValue = -1e9;
+    double bestValue = best.end == PathEnd::Whirlpool && goal.foresight ? best.value : -1e9;
     std::vector<const Candidate*> judged;
     for (const Candidate& cand : cands) {
         const int most = goal.judged > 0 ? goal.judged
@@ -468,6 +477,13 @@ Plan planPath(const Board& board, int col, int row, int heading, const Goal& goa
         }
     }
     return best;
+}
+
+double planOutlook(const Plan& p) {
+    if (p.value >= DoneWorth || p.end == PathEnd::EndSquare) return 1;
+    if (p.end == PathEnd::Refill) return std::clamp((p.value - p.points) / SafetyWorth, 0.0, 1.0);
+    if (p.end == PathEnd::Whirlpool) return 0.3;
+    return 0;
 }
 
 int clicksToBlock(int code, int heading) {

@@ -80,6 +80,10 @@ struct Plan {
 // there.
 Plan planPath(const Board& board, int col, int row, int heading, const Goal& goal);
 
+// How safely a plan goes on, from 0 (the boat sinks with too few points) to
+// 1 (the level is won, or a refill comes on every sea tried after it).
+double planOutlook(const Plan& plan);
+
 // Clicks that turn the next cell so that the boat cannot enter it, -1 when
 // no turn does.
 int clicksToBlock(int code, int heading);
