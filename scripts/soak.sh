@@ -29,8 +29,8 @@
 #
 # The autoplayer: when DIR/autoplay or DIR/tools/autoplay/autoplay is an
 # executable, every second run is one of its games instead, run in the
-# run's folder with KELPAR_HEADLESS naming the runner; its levels are the
-# lines of its standard output that begin with a level number (or "level").
+# run's folder with --runner naming the runner and a start time of day of
+# its own; its levels are the lines "level N: ..." of its standard output.
 #
 # Exit status 0 when nothing was found, 1 when something was, 2 on bad use.
 set -u
@@ -89,6 +89,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:exitcode=88"
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # A run that takes longer than this in real time has hung.
 realLimit=$((60 + runSeconds / 5))
+autoplayLimit=300   # real seconds for one whole game of the autoplayer
 
 # The script of a random run.
 randomScript() {
@@ -185,11 +186,14 @@ oneRun() {
     mkdir -p "$dir"
     for f in $dataFiles; do cp "$build/$f" "$dir/"; done
     if [ "$kind" = autoplay ]; then
-        (cd "$dir" && KELPAR_HEADLESS="$runner" timeout -k 10 "$realLimit" "$autoplay" \
-            > out.txt 2> err.txt)
+        local clock
+        clock=$(awk -v s=$((seed + k)) 'BEGIN { srand(s); printf "%02d:%02d:%02d.%02d",
+                int(rand() * 24), int(rand() * 60), int(rand() * 60), int(rand() * 100) }')
+        (cd "$dir" && timeout -k 10 "$autoplayLimit" "$autoplay" --runner "$runner" \
+            --clock "$clock" > out.txt 2> err.txt)
         status=$?
-        levelsHere=$(grep -ciE '^[[:space:]]*(level[[:space:]:]*)?[0-9]+([[:space:],]|$)' "$dir/out.txt")
-        seconds=$(awk '/^[[:space:]]*(level[[:space:]:]*)?[0-9]+/ { s += $NF } END { printf "%.0f", s }' "$dir/out.txt")
+        levelsHere=$(grep -cE '^level [0-9]+' "$dir/out.txt")
+        seconds=$(awk '/^level [0-9]+/ { s += $NF } END { printf "%.0f", s }' "$dir/out.txt")
         # A game that ends before the last level is the autoplayer's verdict
         # on its own play, not a fault of the program.
         case $status in 0|1) verdict=ok ;; 124|137) verdict=hang ;; *) verdict="status-$status" ;; esac
