@@ -20,6 +20,9 @@ struct ProgramEnded {
     int status = 0;
 };
 
+// The pause between two input polls: a pass of the program's loops.
+constexpr int64_t PassMicros = 4000;
+
 struct WallClock {
     int hour = 10, minute = 0, second = 0, hundredth = 0;
     int month = 1, day = 15, year = 1991;

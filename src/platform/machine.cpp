@@ -13,7 +13,6 @@ namespace platform {
 namespace {
 NullBackend nullMachine;
 Backend* currentBackend = &nullMachine;
-constexpr int64_t PassMicros = 4000;
 }  // namespace
 
 void NullBackend::waitUntil(int64_t untilMicros) {

@@ -15,8 +15,6 @@
 
 namespace platform::headless {
 
-constexpr int64_t PassMicros = 4000;
-
 // Virtual time went past the run's limit.  Raised from the poll or wait that
 // would pass it.
 struct LimitReached {

@@ -22,10 +22,7 @@ namespace platform {
 
 namespace {
 
-constexpr int64_t PassMicros = 4000;
 constexpr int64_t ShortRestMicros = 5000;
-// Behind the wall clock by more than this, the game is let off the rest.
-constexpr int64_t LongestLagMicros = 100000;
 // The screenshot: the page at 4:3, twice across.
 constexpr int ShotWidth = 1280, ShotHeight = 960;
 
@@ -80,7 +77,7 @@ bool SdlBackend::open() {
         return false;
     }
     clockStart = SDL_GetPerformanceCounter();
-    virtualNow = 0;
+    clock.restart();
     startClock = localClockNow();
     if (!video.open(errorText)) {
         SDL_Quit();
@@ -117,15 +114,15 @@ bool SdlBackend::recordTo(const std::string& path, std::string& error) {
     return recorder.open(path, startClock, error);
 }
 
-int64_t SdlBackend::nowMicros() { return virtualNow; }
+int64_t SdlBackend::nowMicros() { return clock.now(); }
 
 int64_t SdlBackend::wallMicros() const { return sdl::microsSince(clockStart); }
 
 // After a step: a game more than a moment behind the wall clock is let off
 // the lost time, so that it goes on at its pace instead of hurrying.
 void SdlBackend::keepPace() {
-    const int64_t lag = wallMicros() - virtualNow;
-    if (lag <= LongestLagMicros) return;
+    const int64_t lag = clock.lagToLetOff(wallMicros());
+    if (lag == 0) return;
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
                   static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
@@ -169,12 +166,12 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
 void SdlBackend::handleEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        recorder.quit(virtualNow);
+        recorder.quit(clock.now());
         raiseQuit();
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            recorder.quit(virtualNow);
+            recorder.quit(clock.now());
             raiseQuit();
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             video.updateRefreshRate();
@@ -226,14 +223,14 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         sdl::BiosKey bios;
         if (sdl::keyFromPress(key, bios)) {
             pushKey(bios.ascii, bios.scan);
-            recorder.key(virtualNow, bios.ascii, bios.scan);
+            recorder.key(clock.now(), bios.ascii, bios.scan);
         }
         break;
     }
     case SDL_TEXTINPUT:
         for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) {
             pushKey(bios.ascii, bios.scan);
-            recorder.key(virtualNow, bios.ascii, bios.scan);
+            recorder.key(clock.now(), bios.ascii, bios.scan);
         }
         break;
     case SDL_MOUSEMOTION:
@@ -251,7 +248,7 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             const MouseButton button =
                 event.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
             mouseButtonDown(button);
-            recorder.click(virtualNow, px, py, button);
+            recorder.click(clock.now(), px, py, button);
         } else {
             recorder.move(px, py);
         }
@@ -320,11 +317,10 @@ void SdlBackend::presentIfDue() {
 // clock is there, and every host event that comes meanwhile enters the
 // machine as of that time.  A wait that ends where it starts is no step.
 void SdlBackend::waitUntil(int64_t untilMicros) {
-    if (untilMicros <= virtualNow) {
+    if (!clock.beginStep(untilMicros)) {
         presentIfDue();
         return;
     }
-    virtualNow = untilMicros;
     for (;;) {
         presentIfDue();
         const int64_t now = wallMicros();
@@ -345,19 +341,19 @@ void SdlBackend::waitUntil(int64_t untilMicros) {
     }
     // The host's events once more, at the end: one look a pass.
     takeEvents();
-    recorder.endStep(virtualNow);
+    recorder.endStep(clock.now());
     keepPace();
     presentIfDue();
 }
 
 void SdlBackend::pumpEvents() {
     takeEvents();
-    recorder.endStep(virtualNow);
+    recorder.endStep(clock.now());
     presentIfDue();
 }
 
 // A pass is 4 ms of the clock from now, as on the headless machine.
-void SdlBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(virtualNow + PassMicros); }
+void SdlBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(clock.now() + PassMicros); }
 
 // The new page reaches the window at the next frame.  The frame is the
 // host's business: the clock stands still and events wait for its next step.

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/paced_clock.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_record.h"
 #include "platform/sdl/sdl_video.h"
@@ -85,7 +86,7 @@ private:
     bool opened = false;
     std::string errorText;
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
-    int64_t virtualNow = 0;      // what the program sees
+    PacedClock clock;            // what the program sees
     WallClock startClock;
     sdl::Recorder recorder;
 

@@ -15,11 +15,7 @@ namespace platform::web {
 
 namespace {
 
-constexpr int64_t PassMicros = 4000;
 constexpr int64_t FrameMicros = 1000000 / 60;
-// A game further behind the page's clock than this is let off the lost
-// time (a hidden tab, a busy machine) instead of hurrying to catch up.
-constexpr int64_t LongestLagMicros = 100000;
 constexpr const char* Canvas = "#screen";
 
 WebBackend* current = nullptr;
@@ -86,7 +82,7 @@ void WebBackend::open() {
     rgba.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 4, 255);
     everShown = false;
     nextFrameMicros = 0;
-    virtualNow = 0;
+    clock.restart();
     lastTurnMicros = 0;
     pending.clear();
     current = this;
@@ -105,17 +101,18 @@ void WebBackend::close() {
     opened = false;
 }
 
-int64_t WebBackend::nowMicros() { return virtualNow; }
+int64_t WebBackend::nowMicros() { return clock.now(); }
 
 int64_t WebBackend::wallMicros() const {
     return static_cast<int64_t>(std::floor((emscripten_get_now() - startMillis) * 1000.0));
 }
 
-// After a step: a game more than a moment behind the page's clock is let off
-// the lost time, so that it goes on at its pace instead of hurrying.
+// After a step: a game more than a moment behind the page's clock (a hidden
+// tab, a busy computer) is let off the lost time, so that it goes on at its
+// pace instead of hurrying.
 void WebBackend::keepPace() {
-    const int64_t lag = wallMicros() - virtualNow;
-    if (lag <= LongestLagMicros) return;
+    const int64_t lag = clock.lagToLetOff(wallMicros());
+    if (lag == 0) return;
     startMillis += static_cast<double>(lag) / 1000.0;
     nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
 }
@@ -174,11 +171,11 @@ void WebBackend::takeInput() {
             break;
         case PendingInput::Key:
             pushKey(input.key.ascii, input.key.scan);
-            webInputTaken(static_cast<double>(virtualNow));
+            webInputTaken(static_cast<double>(clock.now()));
             break;
         case PendingInput::Button:
             mouseButtonDown(input.button);
-            webInputTaken(static_cast<double>(virtualNow));
+            webInputTaken(static_cast<double>(clock.now()));
             break;
         }
     }
@@ -245,11 +242,10 @@ EM_ASYNC_JS(void, webYield, (), {
 // enters the machine as of that time.  A wait that ends where it starts is
 // no step.
 void WebBackend::waitUntil(int64_t untilMicros) {
-    if (untilMicros <= virtualNow) {
+    if (!clock.beginStep(untilMicros)) {
         presentIfDue();
         return;
     }
-    virtualNow = untilMicros;
     for (;;) {
         presentIfDue();
         const int64_t now = wallMicros();
@@ -274,7 +270,7 @@ void WebBackend::waitUntil(int64_t untilMicros) {
 }
 
 // A pass is 4 ms of the clock from now, as on the headless machine.
-void WebBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(virtualNow + PassMicros); }
+void WebBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(clock.now() + PassMicros); }
 
 void WebBackend::frameSync() {
     // The new page reaches the canvas at the next frame.  The frame is the

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/paced_clock.h"
 #include "platform/input.h"
 #include "platform/key_table.h"
 #include "platform/tone_synth.h"
@@ -70,7 +71,7 @@ private:
 
     bool opened = false;
     double startMillis = 0;
-    int64_t virtualNow = 0;       // the machine's clock
+    PacedClock clock;             // the machine's clock
     int64_t lastTurnMicros = 0;   // when the page last had its turn
     std::vector<PendingInput> pending;
     WallClock startClock;
