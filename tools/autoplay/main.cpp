@@ -498,7 +498,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, now)))
         worst = std::min(worst, outlook(sea));
     constexpr double Good = 0.9;
-    constexpr int MostSeconds = 12;
+    constexpr int MostSeconds = 40;
     if (options.trace) std::fprintf(stderr, "  refill outlook %.2f\n", worst);
     if (worst >= Good) return;
     double open = std::max(t, lookT + 0.42);
@@ -561,7 +561,7 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
         std::fprintf(stderr, "  whirlpool to %d,%d outlook %.2f\n", move.col, move.row, best);
     whirlTold = move;
     constexpr double Good = 0.9;
-    constexpr int MostSeconds = 12;
+    constexpr int MostSeconds = 40;
     if (best >= Good) return;
     int64_t open = 0;
     double openT = t;
