@@ -5,9 +5,9 @@
 // From the default time of day (10:00:00.00) and from 17:45:05.60 the
 // autoplayer plays all thirty levels, through the levels with end squares
 // and the bonus rounds, to the completion screen.  It does not do so from
-// every start time: now and then a level's first sea offers the boat no
-// refill it can go on from (tools/autoplay/sweep.sh plays a game from each
-// of a set of start times).
+// every start time: now and then a sea offers the boat no refill it can go
+// on from, and no moment of the table makes it better
+// (tools/autoplay/sweep.sh plays a game from each of a set of start times).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 

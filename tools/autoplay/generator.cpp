@@ -90,7 +90,7 @@ struct LevelDealer {
     Generator g;
     int64_t t0;
     Board b{};
-    int boatCol = 0, boatRow = 0, otherBoats = 0;
+    int boatCol = 0, boatRow = 0, otherBoats = 0, heading = 0;
     bool failed = false;
 
     int draw(int m, bool reseeded) { return g.draw(m, reseeded, t0); }
@@ -165,9 +165,9 @@ struct LevelDealer {
             for (int k = 1; k <= boats; ++k) {
                 freeCell(true, c, r);
                 if (failed) return false;
-                const int heading = draw(4, false) + 1;
+                const int otherHeading = draw(4, false) + 1;
                 b.code[c][r] = Boat;
-                if (known(c, r) && (seen.code[c][r] != Boat || deal.headings.code[c][r] != heading))
+                if (known(c, r) && (seen.code[c][r] != Boat || deal.headings.code[c][r] != otherHeading))
                     return false;
                 ++otherBoats;
             }
@@ -191,7 +191,7 @@ struct LevelDealer {
         const int renewing = level < 3 ? 2 : level <= 5 ? 3 : draw(4, false) + 1;
         for (int k = 1; k <= renewing; ++k)
             if (!item(false, Renewing)) return false;
-        const int heading = draw(4, true) + 1;
+        heading = draw(4, true) + 1;
         if (known(boatCol, boatRow) && deal.headings.code[boatCol][boatRow] != heading) return false;
         b.code[boatCol][boatRow] = Boat;
 
@@ -340,7 +340,8 @@ bool identifyRefill(const RefillInput& in, const Board& seen, int64_t startHundr
 }
 
 bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundredths,
-                   int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter) {
+                   int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter,
+                   int64_t* dealTick) {
     bool any = false;
     for (int64_t tick = tickAt(std::max<int64_t>(fromMicros, 0)); tickStart(tick) <= toMicros;
          ++tick)
@@ -353,8 +354,22 @@ bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundre
             if (any && after != lowAfter) return false;
             any = true;
             lowAfter = uint8_t(after);
+            if (dealTick) *dealTick = tick;
         }
     return any;
+}
+
+bool dealLevel(const LevelDeal& deal, uint8_t low, int64_t startHundredths, int64_t tick,
+               DealtLevel& dealt) {
+    Board unseen;
+    for (auto& column : unseen.code) column.fill(Unknown);
+    LevelDealer dealer{deal, unseen, Generator{low, startHundredths}, tickStart(tick)};
+    if (!dealer.run()) return false;
+    dealt.sea = dealer.b;
+    dealt.boatCol = dealer.boatCol;
+    dealt.boatRow = dealer.boatRow;
+    dealt.heading = dealer.heading;
+    return true;
 }
 
 std::vector<Board> refillSeas(const RefillInput& in, uint8_t low, int64_t startHundredths,

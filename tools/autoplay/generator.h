@@ -94,7 +94,19 @@ struct LevelDeal {
 // tiles with a draw each, and the boat's first step redraws the whirlpool.
 // False when no low bits or several different ones fit.
 bool identifyLevel(const LevelDeal& deal, const Board& seen, int64_t startHundredths,
-                   int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter);
+                   int64_t fromMicros, int64_t toMicros, uint8_t& lowAfter,
+                   int64_t* dealTick = nullptr);
+
+// The level as the game deals it in the clock tick `tick` with the
+// generator's low 8 bits `low`: its sea with the whirlpool and the boats
+// (Boat), and the boat's cell and heading.  False when the game's draws
+// would find no place for an item.
+struct DealtLevel {
+    Board sea;
+    int boatCol = 0, boatRow = 0, heading = 0;
+};
+bool dealLevel(const LevelDeal& deal, uint8_t low, int64_t startHundredths, int64_t tick,
+               DealtLevel& dealt);
 
 // The different seas a refill whose step comes at the tick `stepTick` can
 // deal, for the poll phases the pass may have; `phases`, when given, gets

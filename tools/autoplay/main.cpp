@@ -89,6 +89,8 @@ private:
     void timeRefill(double lookT, double& t, const View& view);
     void timeWhirlpool(double lookT, double& t, const View& view);
     bool openTable(double lookT, double& t, int64_t& openMicros);
+    void noteStep(double lookT, const View& view, bool endSquare);
+    void timeLevelEnd(double lookT, double& t, const View& view, bool endSquare);
     void makePlan(double t, const View& view);
     Goal goalNow(double t, const View& view);
     Board boardOf(const View& view) const;
@@ -145,6 +147,16 @@ private:
     int tablesOpened = 0;
     Board tableSea;   // the sea the refill after the table was told to deal
     WhirlpoolMove whirlTold;   // where the whirlpool was told to go, when known
+    // The tick of the boat's step after the last look at it sailing, which
+    // ends the level when it sinks the boat or reaches the end square.
+    int64_t lastStepTick = 0;
+    bool lastEndSquare = false, lastEndRequired = false;
+    int lastBonus = 0;
+    // The score that grants the next bonus round; whether the end of this
+    // level has been timed, and the tick its next level was told to be dealt in.
+    int bonusThreshold = 2500;
+    bool endTimed = false;
+    int64_t dealTold = -1;
 };
 
 bool Player::look(double t, View& view) {
@@ -169,6 +181,7 @@ bool Player::look(double t, View& view) {
 void Player::startLevel(bool bonus_) {
     bonusRound = bonus_;
     if (!bonusRound) ++level;
+    endTimed = false;
     inLevel = true;
     steps = bonus = penalties = refills = meterSteps = 0;
     endRequired = false;
@@ -238,10 +251,20 @@ void Player::learnFromDeal(double t, const View& view) {
         }
     const int64_t to = int64_t(dealtBefore * 1e6);
     const int64_t from = std::max<int64_t>(0, to - 10000000);
-    tracked = identifyLevel(deal, seen, startHundredths, from, to, low);
+    int64_t dealTick = 0;
+    tracked = identifyLevel(deal, seen, startHundredths, from, to, low, &dealTick);
     firstStepTick = firstCountdownEnd();
     if (tracked) ++levelsKnown;
-    if (options.trace) std::fprintf(stderr, "level dealt: read %d\n", int(tracked));
+    if (options.trace && dealTold >= 0)
+        std::fprintf(stderr, "level dealt as told %d (tick %lld, told %lld)\n",
+                     int(tracked && dealTick == dealTold), (long long)dealTick,
+                     (long long)dealTold);
+    dealTold = -1;
+    if (options.trace)
+        std::fprintf(stderr, "level dealt: read %d tick %lld after the last step %lld "
+                     "(end square %d/%d bonus %d bonus round %d)\n",
+                     int(tracked), (long long)dealTick, (long long)(dealTick - lastStepTick),
+                     int(lastEndRequired), int(lastEndSquare), lastBonus, int(bonusRound));
     (void)t;
 }
 
@@ -498,7 +521,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     for (const Board& sea : refillSeas(in, low, startHundredths, nextStepTick(startHundredths, now)))
         worst = std::min(worst, outlook(sea));
     constexpr double Good = 0.9;
-    constexpr int MostSeconds = 12;
+    constexpr int MostSeconds = 40;
     if (options.trace) std::fprintf(stderr, "  refill outlook %.2f\n", worst);
     if (worst >= Good) return;
     double open = std::max(t, lookT + 0.42);
@@ -522,6 +545,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     at(bestClose, "click 420 170");
     t = bestClose;
     ++tablesOpened;
+    lastStepTick = tickAt(bestStep);
     tableStep = bestStep / 1e6;
     resumeLook = bestClose + 0.001;
 }
@@ -561,7 +585,7 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
         std::fprintf(stderr, "  whirlpool to %d,%d outlook %.2f\n", move.col, move.row, best);
     whirlTold = move;
     constexpr double Good = 0.9;
-    constexpr int MostSeconds = 12;
+    constexpr int MostSeconds = 40;
     if (best >= Good) return;
     int64_t open = 0;
     double openT = t;
@@ -580,6 +604,7 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
             best = value;
             bestClose = close;
             whirlTold = later;
+            lastStepTick = tickAt(step);
         }
     }
     if (bestClose == 0) return;
@@ -598,6 +623,85 @@ bool Player::openTable(double lookT, double& t, int64_t& openMicros) {
     t = open;
     openMicros = int64_t(open * 1e6);
     return true;
+}
+
+// The boat's next step ends the level: it sinks the boat or reaches the
+// end square.  The next level is dealt a fixed number of clock ticks after
+// that step, from the generator's low bits as they are now, so its sea can
+// be told for each moment of the step; when the sea of the moment leaves
+// the boat a poor way on, the top-ten table holds the boat back to a moment
+// whose sea is better.
+void Player::timeLevelEnd(double lookT, double& t, const View& view, bool endSquare) {
+    // In a countdown the step waits for it: the end is timed at the next look.
+    if (!view.sailing || endTimed || !tracked || bonusRound || bonus == 0 || level >= 30) return;
+    endTimed = true;
+    const int score = gameScore + earned();
+    if (std::abs(score - bonusThreshold) < 40) return;   // not sure of a bonus round
+    const bool bonusNext = score >= bonusThreshold;
+    // The ticks from the step to the deal: the results, a little longer
+    // after the end square, and the bonus round's announcement.
+    const int64_t delay = 227 + (endSquare ? 6 : 0) + (bonusNext ? 67 : 0);
+    LevelDeal next;
+    next.level = bonusNext ? level : level + 1;
+    next.bonusRound = bonusNext;
+    next.lastWhirlCol = whirlCol;
+    next.lastWhirlRow = whirlRow;
+    const int n = next.level;
+    Goal goal;
+    goal.endRequired = !bonusNext && n < 30 &&
+                       (n == 4 || n == 7 || n == 10 || n == 13 || n == 17 || n == 22 || n > 25);
+    goal.pointsShort = bonusNext || n >= 30 ? 0 : 30 * n + 250 + Margin;
+    goal.budget /= 4;
+    auto outlook = [&](int64_t stepTick) {
+        DealtLevel dealt;
+        if (!dealLevel(next, low, startHundredths, stepTick + delay, dealt)) return 0.0;
+        double best = 0;
+        for (int heading = 1; heading <= 4 && best < 1; ++heading)
+            best = std::max(best, planOutlook(planPath(dealt.sea, dealt.boatCol, dealt.boatRow,
+                                                       heading, goal)));
+        return best;
+    };
+    const int64_t now = int64_t(lookT * 1e6);
+    int64_t bestStep = nextStepTick(startHundredths, now);
+    double best = outlook(bestStep);
+    if (options.trace) std::fprintf(stderr, "  next level's outlook %.2f\n", best);
+    constexpr double Good = 0.9;
+    constexpr int MostSeconds = 12;
+    dealTold = bestStep + delay;
+    if (best >= Good) return;
+    int64_t open = 0;
+    double openT = t;
+    if (!openTable(lookT, openT, open)) return;
+    double bestClose = 0;
+    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = tickAt(stepAfterTable(startHundredths, open, int64_t(close * 1e6)));
+        const double value = outlook(step);
+        if (options.trace)
+            std::fprintf(stderr, "  next level after %d s: outlook %.2f\n", k, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            bestStep = step;
+        }
+    }
+    if (bestClose == 0) return;
+    at(openT, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    lastStepTick = bestStep;
+    dealTold = bestStep + delay;
+    resumeLook = bestClose + 0.001;
+}
+
+// Keeps the tick of the boat's next step, unless the table holds it back.
+void Player::noteStep(double lookT, const View& view, bool endSquare) {
+    if (!view.sailing) return;
+    if (resumeLook <= lookT) lastStepTick = nextStepTick(startHundredths, int64_t(lookT * 1e6));
+    lastEndSquare = endSquare;
+    lastEndRequired = endRequired;
+    lastBonus = bonus;
 }
 
 bool Player::play(double t, const View& view, bool check) {
@@ -639,7 +743,9 @@ bool Player::play(double t, const View& view, bool check) {
         // The level is judged on points: end it by sinking the boat.
         const int block = clicksToBlock(code, heading);
         if (block >= 0) {
+            noteStep(lookT, view, false);
             clickCell(t, nc, nr, block);
+            if (!check) timeLevelEnd(lookT, t, view, false);
             expectCode = -1;
             planned = false;
             return block > 0;
@@ -650,6 +756,7 @@ bool Player::play(double t, const View& view, bool check) {
         plan.moves.front().row != nr) {
         expectCode = -1;
         planned = false;
+        noteStep(lookT, view, false);
         return false;   // no way on: the boat sinks
     }
     expectCode = plan.moves.front().code;
@@ -671,6 +778,8 @@ bool Player::play(double t, const View& view, bool check) {
                      plan.moves.size());
     if (!check && crossed && view.meterFull && view.sailing) timeRefill(lookT, t, view);
     if (!check && !crossed && view.sailing && expectCode == Whirlpool) timeWhirlpool(lookT, t, view);
+    noteStep(lookT, view, expectCode == EndSquare);
+    if (!check && expectCode == EndSquare) timeLevelEnd(lookT, t, view, true);
     return nextTurned || (t > firstClick && !check);
 }
 
@@ -723,6 +832,7 @@ int Player::run() {
         case Screen::BonusFacts:
             if (!again) {
                 endLevel(t);
+                if (screen == Screen::BonusFacts) bonusThreshold += 2500;
                 startLevel(screen == Screen::BonusFacts);
             }
             levelStart = t;
@@ -767,6 +877,7 @@ int Player::run() {
                 const bool more = gamesDone < options.games;
                 at(t + 0.05, more ? "key 121 21" : "key 110 49");
                 level = gameScore = 0;
+                bonusThreshold = 2500;
             }
             break;
         case Screen::Other:
