@@ -69,10 +69,11 @@ TEST(DiskAudio, ToneRunHasItsPitchNoClicksAndNoGap) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         platform::SdlBackend backend;
         if (!backend.open()) GTEST_SKIP() << "no window: " << backend.error();
-        if (!backend.hasAudio()) GTEST_SKIP() << "the disk audio driver cannot be opened here";
-
+        // The first tone is queued while the device may still be opening
+        // on its own thread: it is kept and plays.
         const int64_t start = backend.nowMicros() + 20000;
         backend.queueTone(440, start, 250000, 4.55);
+        if (!backend.hasAudio()) GTEST_SKIP() << "the disk audio driver cannot be opened here";
         backend.waitUntil(start + 250000);   // the speaker waits for the end
         backend.queueTone(660, start + 250000, 150000, 2.73);
         backend.waitUntil(start + 400000 + 150000);
