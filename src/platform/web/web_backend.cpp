@@ -115,6 +115,7 @@ void WebBackend::keepPace() {
     if (lag == 0) return;
     startMillis += static_cast<double>(lag) / 1000.0;
     nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
+    lastTurnMicros -= lag;   // so the page's next turn is due as it was
 }
 
 // --- input ----------------------------------------------------------------------
