@@ -114,6 +114,11 @@ private:
     double levelStart = 0;
     int steps = 0, bonus = 0, penalties = 0, refills = 0, meterSteps = 0;
     bool endRequired = false, mayTurnBoat = false;
+    // The boat has reached the end square: the level ends at the game's next
+    // pass, though the board still shows for a moment.  A click sent then
+    // (a table held open for a refill) would close the next boat facts
+    // unseen, and the level count would slip.
+    bool levelOver = false;
     int lastCol = 0, lastRow = 0, expectCol = 0, expectRow = 0, expectCode = -1;
     bool lastMeterFull = false;
     // The headings chosen for the boats standing on the sea in a countdown, 0 where none.
@@ -185,6 +190,7 @@ void Player::startLevel(bool bonus_) {
     inLevel = true;
     steps = bonus = penalties = refills = meterSteps = 0;
     endRequired = false;
+    levelOver = false;
     mayTurnBoat = true;
     wantedHeading = {};
     renewing = {};
@@ -347,7 +353,10 @@ void Player::countSteps(double t, const View& view) {
         if (col == expectCol && row == expectRow) {
             if (expectCode == BonusV || expectCode == BonusH || expectCode == Renewing) bonus += 15;
             if (expectCode == BigBonus) bonus += 50;
-            if (expectCode == EndSquare) bonus += 50;
+            if (expectCode == EndSquare) {
+                bonus += 50;
+                levelOver = true;
+            }
             if (expectCode == Penalty) penalties -= 100;
             if (planned && !plan.moves.empty() && plan.moves.front().col == col &&
                 plan.moves.front().row == row)
@@ -710,6 +719,7 @@ bool Player::play(double t, const View& view, bool check) {
     const double firstClick = t + ClickGap / 5;
     if (!dealLooked && !view.sailing) learnFromDeal(t, view);
     countSteps(t, view);
+    if (levelOver) return false;   // no clicks, no table: they would reach the next level
     if (view.endCol) endRequired = true;   // the end square shows only where it is asked for
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
