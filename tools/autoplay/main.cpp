@@ -21,6 +21,7 @@
 #include <string>
 
 #include "generator.h"
+#include "label_reader.h"
 #include "planner.h"
 #include "runner_link.h"
 #include "screen_reader.h"
@@ -72,6 +73,7 @@ private:
                       std::to_string(cellY(row) + 15));
     }
     void startLevel(bool bonus);
+    void checkLevelLabel(double t);
     void endLevel(double now);
     // Whether it clicked; `check` for the second look of a second, which
     // only mends the next cell.
@@ -104,6 +106,7 @@ private:
     std::FILE* log = nullptr;   // every line sent, to replay a game from a file
     livelink::RunnerLink link;
     SpriteSet sheet;
+    LabelReader labels;
     Page page;
 
     // The game.
@@ -160,6 +163,9 @@ private:
     // The score that grants the next bonus round; whether the end of this
     // level has been timed, and the tick its next level was told to be dealt in.
     int bonusThreshold = 2500;
+    // The looks at play whose level label told another level than counted,
+    // and those where it showed none of its texts.
+    int labelSlips = 0, labelsUnread = 0;
     bool endTimed = false;
     int64_t dealTold = -1;
 };
@@ -200,6 +206,28 @@ void Player::startLevel(bool bonus_) {
     planned = false;
     tracked = false;   // the new sea has used the generator
     dealLooked = false;
+}
+
+// The level counted should be the one the panel names.  A level start
+// missed (its boat facts closed unseen) would put every line after it off
+// by one: the level seen ends there, and the one the label names starts.
+void Player::checkLevelLabel(double t) {
+    const int shown = labels.read(page);
+    if (shown < 0) {
+        ++labelsUnread;
+        return;
+    }
+    if (shown == (bonusRound ? 0 : level)) return;
+    std::printf("the panel shows %s, counted %s %d\n",
+                shown == 0 ? "a bonus round" : ("level " + std::to_string(shown)).c_str(),
+                bonusRound ? "a bonus round after level" : "level", level);
+    ++labelSlips;
+    endLevel(t);
+    if (shown == 0) bonusThreshold += 2500;
+    else level = shown - 1;
+    startLevel(shown == 0);
+    levelStart = dealtBefore = factsClosed = t;
+    noteShown = false;
 }
 
 void Player::endLevel(double now) {
@@ -795,7 +823,7 @@ bool Player::play(double t, const View& view, bool check) {
 
 int Player::run() {
     std::string error;
-    if (!sheet.load("KELPAR.OV2", error)) {
+    if (!sheet.load("KELPAR.OV2", error) || !labels.load(error)) {
         std::fprintf(stderr, "autoplay: %s\n", error.c_str());
         return 2;
     }
@@ -856,6 +884,7 @@ int Player::run() {
             noteShown = true;
             break;
         case Screen::Play:
+            if (inLevel) checkLevelLabel(t);
             clicked = inLevel && play(t, view, check);
             if (inLevel && view.boats == 1) remember(t, view);
             break;
@@ -881,6 +910,9 @@ int Player::run() {
                 std::printf("refills %d, read from the generator %d, timed by the table %d; "
                             "levels read %d\n",
                             refillsSeen, refillsKnown, tablesOpened, levelsKnown);
+                if (labelSlips || labelsUnread)
+                    std::printf("the panel's level label: other than counted at %d looks, "
+                                "not read at %d\n", labelSlips, labelsUnread);
                 std::printf("game %d: %s, score %d\n", gamesDone,
                             gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
                 std::fflush(stdout);
