@@ -79,6 +79,9 @@ TEST_P(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
         lastScore = score;
     }
     EXPECT_EQ(lastLevel, 30) << played.output << errors;
+    // At each look at play the autoplayer reads the panel's level label; it
+    // tells when the label is another level than it counted, or unreadable.
+    EXPECT_EQ(played.output.find("the panel"), std::string::npos) << played.output;
     EXPECT_NE(played.output.find("level 17: "), std::string::npos) << played.output;
     EXPECT_NE(played.output.find("level 29: "), std::string::npos) << played.output;
     EXPECT_NE(played.output.find(" bonus round: "), std::string::npos) << played.output;

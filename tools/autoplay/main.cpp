@@ -21,6 +21,7 @@
 #include <string>
 
 #include "generator.h"
+#include "label_reader.h"
 #include "planner.h"
 #include "runner_link.h"
 #include "screen_reader.h"
@@ -72,6 +73,7 @@ private:
                       std::to_string(cellY(row) + 15));
     }
     void startLevel(bool bonus);
+    void checkLevelLabel(double t);
     void endLevel(double now);
     // Whether it clicked; `check` for the second look of a second, which
     // only mends the next cell.
@@ -104,6 +106,7 @@ private:
     std::FILE* log = nullptr;   // every line sent, to replay a game from a file
     livelink::RunnerLink link;
     SpriteSet sheet;
+    LabelReader labels;
     Page page;
 
     // The game.
@@ -114,6 +117,11 @@ private:
     double levelStart = 0;
     int steps = 0, bonus = 0, penalties = 0, refills = 0, meterSteps = 0;
     bool endRequired = false, mayTurnBoat = false;
+    // The boat has reached the end square: the level ends at the game's next
+    // pass, though the board still shows for a moment.  A click sent then
+    // (a table held open for a refill) would close the next boat facts
+    // unseen, and the level count would slip.
+    bool levelOver = false;
     int lastCol = 0, lastRow = 0, expectCol = 0, expectRow = 0, expectCode = -1;
     bool lastMeterFull = false;
     // The headings chosen for the boats standing on the sea in a countdown, 0 where none.
@@ -155,6 +163,9 @@ private:
     // The score that grants the next bonus round; whether the end of this
     // level has been timed, and the tick its next level was told to be dealt in.
     int bonusThreshold = 2500;
+    // The looks at play whose level label told another level than counted,
+    // and those where it showed none of its texts.
+    int labelSlips = 0, labelsUnread = 0;
     bool endTimed = false;
     int64_t dealTold = -1;
 };
@@ -185,6 +196,7 @@ void Player::startLevel(bool bonus_) {
     inLevel = true;
     steps = bonus = penalties = refills = meterSteps = 0;
     endRequired = false;
+    levelOver = false;
     mayTurnBoat = true;
     wantedHeading = {};
     renewing = {};
@@ -194,6 +206,28 @@ void Player::startLevel(bool bonus_) {
     planned = false;
     tracked = false;   // the new sea has used the generator
     dealLooked = false;
+}
+
+// The level counted should be the one the panel names.  A level start
+// missed (its boat facts closed unseen) would put every line after it off
+// by one: the level seen ends there, and the one the label names starts.
+void Player::checkLevelLabel(double t) {
+    const int shown = labels.read(page);
+    if (shown < 0) {
+        ++labelsUnread;
+        return;
+    }
+    if (shown == (bonusRound ? 0 : level)) return;
+    std::printf("the panel shows %s, counted %s %d\n",
+                shown == 0 ? "a bonus round" : ("level " + std::to_string(shown)).c_str(),
+                bonusRound ? "a bonus round after level" : "level", level);
+    ++labelSlips;
+    endLevel(t);
+    if (shown == 0) bonusThreshold += 2500;
+    else level = shown - 1;
+    startLevel(shown == 0);
+    levelStart = dealtBefore = factsClosed = t;
+    noteShown = false;
 }
 
 void Player::endLevel(double now) {
@@ -347,7 +381,10 @@ void Player::countSteps(double t, const View& view) {
         if (col == expectCol && row == expectRow) {
             if (expectCode == BonusV || expectCode == BonusH || expectCode == Renewing) bonus += 15;
             if (expectCode == BigBonus) bonus += 50;
-            if (expectCode == EndSquare) bonus += 50;
+            if (expectCode == EndSquare) {
+                bonus += 50;
+                levelOver = true;
+            }
             if (expectCode == Penalty) penalties -= 100;
             if (planned && !plan.moves.empty() && plan.moves.front().col == col &&
                 plan.moves.front().row == row)
@@ -710,6 +747,7 @@ bool Player::play(double t, const View& view, bool check) {
     const double firstClick = t + ClickGap / 5;
     if (!dealLooked && !view.sailing) learnFromDeal(t, view);
     countSteps(t, view);
+    if (levelOver) return false;   // no clicks, no table: they would reach the next level
     if (view.endCol) endRequired = true;   // the end square shows only where it is asked for
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
@@ -785,7 +823,7 @@ bool Player::play(double t, const View& view, bool check) {
 
 int Player::run() {
     std::string error;
-    if (!sheet.load("KELPAR.OV2", error)) {
+    if (!sheet.load("KELPAR.OV2", error) || !labels.load(error)) {
         std::fprintf(stderr, "autoplay: %s\n", error.c_str());
         return 2;
     }
@@ -846,6 +884,7 @@ int Player::run() {
             noteShown = true;
             break;
         case Screen::Play:
+            if (inLevel) checkLevelLabel(t);
             clicked = inLevel && play(t, view, check);
             if (inLevel && view.boats == 1) remember(t, view);
             break;
@@ -871,6 +910,9 @@ int Player::run() {
                 std::printf("refills %d, read from the generator %d, timed by the table %d; "
                             "levels read %d\n",
                             refillsSeen, refillsKnown, tablesOpened, levelsKnown);
+                if (labelSlips || labelsUnread)
+                    std::printf("the panel's level label: other than counted at %d looks, "
+                                "not read at %d\n", labelSlips, labelsUnread);
                 std::printf("game %d: %s, score %d\n", gamesDone,
                             gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
                 std::fflush(stdout);
