@@ -103,8 +103,8 @@ TEST_P(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
     fs::current_path(home);
     EXPECT_EQ(scores::scoreTable.hiName[1], "AP");
     EXPECT_EQ(scores::scoreTable.hiLevel[1], " " + std::to_string(lastLevel));
-    // The score there also holds what the completion gives.
-    EXPECT_GT(std::stoi(scores::scoreTable.hiScore[1]), lastScore);
+    // The score there is the game's, which the level lines have told.
+    EXPECT_EQ(std::stoi(scores::scoreTable.hiScore[1]), lastScore);
     fs::remove_all(dir);
 }
 

@@ -122,6 +122,7 @@ private:
     // (a table held open for a refill) would close the next boat facts
     // unseen, and the level count would slip.
     bool levelOver = false;
+    int shownScoreLag = 0;   // points of unseen end-square steps, for the level lines
     int lastCol = 0, lastRow = 0, expectCol = 0, expectRow = 0, expectCode = -1;
     bool lastMeterFull = false;
     // The headings chosen for the boats standing on the sea in a countdown, 0 where none.
@@ -234,8 +235,15 @@ void Player::endLevel(double now) {
     if (!inLevel) return;
     inLevel = false;
     gameScore += earned();
+    // The line tells the game's own figures: the step onto the end square
+    // counts there (8 points and 50 bonus points) also when the level ended
+    // before a look saw the boat on it.  The planner keeps its own count,
+    // which it has been tuned with.
+    const bool unseenEnd = expectCode == EndSquare && !levelOver;
+    if (unseenEnd) shownScoreLag += 8 + 50;
     std::printf("level %d%s: score %d bonus %d steps %d seconds %.2f%s\n", level,
-                bonusRound ? " bonus round" : "", gameScore, bonus, steps, now - levelStart,
+                bonusRound ? " bonus round" : "", gameScore + shownScoreLag,
+                bonus + (unseenEnd ? 50 : 0), steps + (unseenEnd ? 1 : 0), now - levelStart,
                 endRequired ? " (end square)" : "");
     std::fflush(stdout);
 }
@@ -914,11 +922,12 @@ int Player::run() {
                     std::printf("the panel's level label: other than counted at %d looks, "
                                 "not read at %d\n", labelSlips, labelsUnread);
                 std::printf("game %d: %s, score %d\n", gamesDone,
-                            gamesCompleted >= gamesDone ? "completed" : "ended early", gameScore);
+                            gamesCompleted >= gamesDone ? "completed" : "ended early",
+                            gameScore + shownScoreLag);
                 std::fflush(stdout);
                 const bool more = gamesDone < options.games;
                 at(t + 0.05, more ? "key 121 21" : "key 110 49");
-                level = gameScore = 0;
+                level = gameScore = shownScoreLag = 0;
                 bonusThreshold = 2500;
             }
             break;
