@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -90,7 +91,9 @@ private:
     bool planStillGood(double t, const View& view);
     void timeRefill(double lookT, double& t, const View& view);
     void timeWhirlpool(double lookT, double& t, const View& view);
-    bool openTable(double lookT, double& t, int64_t& openMicros);
+    double tableOpening(double lookT, double t) const;
+    int64_t holdWithTable(double lookT, double& t, int mostSeconds, double best, double good,
+                          const char* what, const std::function<double(int64_t stepMicros)>& valueAt);
     void noteStep(double lookT, const View& view, bool endSquare);
     void timeLevelEnd(double lookT, double& t, const View& view, bool endSquare);
     void makePlan(double t, const View& view);
@@ -569,30 +572,15 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     constexpr int MostSeconds = 40;
     if (options.trace) std::fprintf(stderr, "  refill outlook %.2f\n", worst);
     if (worst >= Good) return;
-    double open = std::max(t, lookT + 0.42);
-    while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
-    double best = worst, bestClose = 0;
-    int64_t bestStep = 0;
-    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
-        const double close = lookT + k;
-        const int64_t step = stepAfterTable(startHundredths, int64_t(open * 1e6), int64_t(close * 1e6));
-        const double value = outlook(simulateRefill(in, low, startHundredths, step).after);
-        if (options.trace) std::fprintf(stderr, "  refill after %d s: outlook %.2f\n", k, value);
-        if (value > best) {
-            best = value;
-            bestClose = close;
-            bestStep = step;
-            tableSea = simulateRefill(in, low, startHundredths, step).after;
-        }
-    }
-    if (bestClose == 0) return;
-    at(open, "click 366 331");   // the scores button
-    at(bestClose, "click 420 170");
-    t = bestClose;
-    ++tablesOpened;
-    lastStepTick = tickAt(bestStep);
-    tableStep = bestStep / 1e6;
-    resumeLook = bestClose + 0.001;
+    const int64_t step = holdWithTable(lookT, t, MostSeconds, worst, Good, "refill",
+                                       [&](int64_t stepMicros) {
+                                           return outlook(simulateRefill(in, low, startHundredths,
+                                                                         stepMicros).after);
+                                       });
+    if (step < 0) return;
+    tableSea = simulateRefill(in, low, startHundredths, step).after;
+    lastStepTick = tickAt(step);
+    tableStep = step / 1e6;
 }
 
 // The boat's next step sails into the whirlpool, which goes to a place
@@ -632,42 +620,55 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
     constexpr double Good = 0.9;
     constexpr int MostSeconds = 40;
     if (best >= Good) return;
-    int64_t open = 0;
-    double openT = t;
-    if (!openTable(lookT, openT, open)) return;
-    double bestClose = 0;
-    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
-        const double close = lookT + k;
-        const int64_t step = stepAfterTable(startHundredths, open, int64_t(close * 1e6));
-        const WhirlpoolMove later = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths,
-                                                  tickAt(step));
-        const double value = outlook(later);
-        if (options.trace)
-            std::fprintf(stderr, "  whirlpool after %d s: to %d,%d outlook %.2f\n", k, later.col,
-                         later.row, value);
-        if (value > best) {
-            best = value;
-            bestClose = close;
-            whirlTold = later;
-            lastStepTick = tickAt(step);
-        }
-    }
-    if (bestClose == 0) return;
-    at(openT, "click 366 331");   // the scores button
-    at(bestClose, "click 420 170");
-    t = bestClose;
-    ++tablesOpened;
-    resumeLook = bestClose + 0.001;
+    const int64_t step = holdWithTable(lookT, t, MostSeconds, best, Good, "whirlpool",
+                                       [&](int64_t stepMicros) {
+                                           return outlook(moveWhirlpool(sea, expectCol, expectRow,
+                                                                        low, startHundredths,
+                                                                        tickAt(stepMicros)));
+                                       });
+    if (step < 0) return;
+    whirlTold = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths, tickAt(step));
+    lastStepTick = tickAt(step);
 }
 
 // The moment of a click on the scores button after the clicks sent so far,
 // early in a clock tick.
-bool Player::openTable(double lookT, double& t, int64_t& openMicros) {
+double Player::tableOpening(double lookT, double t) const {
     double open = std::max(t, lookT + 0.42);
     while (!opensInTick(int64_t(open * 1e6))) open += 0.005;
-    t = open;
-    openMicros = int64_t(open * 1e6);
-    return true;
+    return open;
+}
+
+// Holds the boat back with the top-ten table when a hold of 1 to
+// `mostSeconds` seconds gives a better outcome than `best` (the outcome
+// without one), trying each until one is `good`: `valueAt(stepMicros)` is
+// the outcome when the boat's next step comes at that moment.  Clicks the
+// table open and, at the best moment, closed, and returns that step's
+// moment; -1 (and no clicks) when no hold is better.
+int64_t Player::holdWithTable(double lookT, double& t, int mostSeconds, double best, double good,
+                              const char* what,
+                              const std::function<double(int64_t stepMicros)>& valueAt) {
+    const double open = tableOpening(lookT, t);
+    double bestClose = 0;
+    int64_t bestStep = -1;
+    for (int k = 1; k <= mostSeconds && best < good; ++k) {
+        const double close = lookT + k;
+        const int64_t step = stepAfterTable(startHundredths, int64_t(open * 1e6), int64_t(close * 1e6));
+        const double value = valueAt(step);
+        if (options.trace) std::fprintf(stderr, "  %s after %d s: outlook %.2f\n", what, k, value);
+        if (value > best) {
+            best = value;
+            bestClose = close;
+            bestStep = step;
+        }
+    }
+    if (bestStep < 0) return -1;
+    at(open, "click 366 331");   // the scores button
+    at(bestClose, "click 420 170");
+    t = bestClose;
+    ++tablesOpened;
+    resumeLook = bestClose + 0.001;
+    return bestStep;
 }
 
 // The boat's next step ends the level: it sinks the boat or reaches the
@@ -714,30 +715,11 @@ void Player::timeLevelEnd(double lookT, double& t, const View& view, bool endSqu
     constexpr int MostSeconds = 12;
     dealTold = bestStep + delay;
     if (best >= Good) return;
-    int64_t open = 0;
-    double openT = t;
-    if (!openTable(lookT, openT, open)) return;
-    double bestClose = 0;
-    for (int k = 1; k <= MostSeconds && best < Good; ++k) {
-        const double close = lookT + k;
-        const int64_t step = tickAt(stepAfterTable(startHundredths, open, int64_t(close * 1e6)));
-        const double value = outlook(step);
-        if (options.trace)
-            std::fprintf(stderr, "  next level after %d s: outlook %.2f\n", k, value);
-        if (value > best) {
-            best = value;
-            bestClose = close;
-            bestStep = step;
-        }
-    }
-    if (bestClose == 0) return;
-    at(openT, "click 366 331");   // the scores button
-    at(bestClose, "click 420 170");
-    t = bestClose;
-    ++tablesOpened;
-    lastStepTick = bestStep;
-    dealTold = bestStep + delay;
-    resumeLook = bestClose + 0.001;
+    const int64_t step = holdWithTable(lookT, t, MostSeconds, best, Good, "next level",
+                                       [&](int64_t stepMicros) { return outlook(tickAt(stepMicros)); });
+    if (step < 0) return;
+    lastStepTick = tickAt(step);
+    dealTold = lastStepTick + delay;
 }
 
 // Keeps the tick of the boat's next step, unless the table holds it back.
