@@ -9,7 +9,6 @@
 // on from, and no moment of the table makes it better
 // (tools/autoplay/sweep.sh plays a game from each of a set of start times).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -23,24 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct Played {
-    int exitCode = -1;
-    std::string output;
-};
-
-Played autoplay(const std::string& dir, const std::string& clock) {
-    const std::string command = "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/autoplay' --runner '"
-                                KELPAR_BUILD_DIR "/kelpar-headless' --initials AP " +
-                                (clock.empty() ? "" : "--clock " + clock + " ") + "2>stderr.txt";
-    Played played;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return played;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) played.output.append(buffer, n);
-    const int status = pclose(pipe);
-    played.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return played;
+testsupport::RunResult autoplay(const std::string& dir, const std::string& clock) {
+    return testsupport::runShell("cd '" + dir + "' && '" KELPAR_BUILD_DIR "/autoplay' --runner '"
+                                 KELPAR_BUILD_DIR "/kelpar-headless' --initials AP " +
+                                 (clock.empty() ? "" : "--clock " + clock + " ") + "2>stderr.txt");
 }
 
 // The time of day at start, which seeds the game; empty for the runner's default.
@@ -51,7 +36,7 @@ TEST_P(Autoplay, PlaysAllThirtyLevelsThroughTheLiveRunnerAndEntersTheTopTen) {
     ASSERT_FALSE(dir.empty());
     testsupport::copyDataFiles(dir);   // no score file: a first run, with the directions
 
-    const Played played = autoplay(dir, GetParam());
+    const testsupport::RunResult played = autoplay(dir, GetParam());
     const std::string errors = testsupport::readFile(dir + "/stderr.txt");
 
     // A line per level, in order, each with its score, bonus, steps and time.

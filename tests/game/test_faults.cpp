@@ -3,7 +3,6 @@
 // cannot be written and a disk that is full when the table is saved.  The
 // program must end normally and the top-ten table must stay whole.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -185,13 +184,9 @@ MeansRun runUnder(const std::string& dir, const Means& means, const std::string&
     MeansRun run;
     if (means.privateMounts && std::system("unshare -rm true 2>/dev/null") != 0) return run;
     std::ofstream(dir + "/stderr.txt").close();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, n);
-    const int status = pclose(pipe);
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const testsupport::RunResult result = testsupport::runShell(command);
+    run.output = result.output;
+    run.exitCode = result.exitCode;
     run.errors = testsupport::readFile(dir + "/stderr.txt");
     // A set-up that failed never started the runner: it printed nothing.
     run.available = !run.output.empty();

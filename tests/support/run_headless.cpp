@@ -42,17 +42,21 @@ EnteredDataFolder::~EnteredDataFolder() {
     std::filesystem::remove_all(dir, ignored);
 }
 
-RunResult runRunner(const std::string& dir, const std::string& args) {
-    std::string command =
-        "cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' " + args + " 2>stderr.txt";
+RunResult runShell(const std::string& command) {
     RunResult result;
     FILE* pipe = popen(command.c_str(), "r");
     if (!pipe) return result;
     char buffer[4096];
     size_t n;
     while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    int status = pclose(pipe);
+    const int status = pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+RunResult runRunner(const std::string& dir, const std::string& args) {
+    RunResult result = runShell("cd '" + dir + "' && '" KELPAR_BUILD_DIR "/kelpar-headless' " +
+                                args + " 2>stderr.txt");
     result.errors = readFile(dir + "/stderr.txt");
     return result;
 }

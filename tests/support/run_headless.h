@@ -31,6 +31,9 @@ struct RunResult {
     std::string output;   // what the runner printed on standard output
     std::string errors;   // and on standard error
 };
+// Runs a shell command; its exit status (-1 when it did not exit normally)
+// and standard output (`errors` stays empty: the command redirects its own).
+RunResult runShell(const std::string& command);
 // Runs kelpar-headless in `dir` with the given command-line arguments.
 RunResult runRunner(const std::string& dir, const std::string& args);
 // Runs kelpar-headless in `dir` with `script` (written to dir/script.txt)
