@@ -23,7 +23,7 @@ namespace {
 // the real picture.
 bool prepareMachine(std::unique_ptr<platform::headless::HeadlessBackend>& machine) {
     machine = std::make_unique<platform::headless::HeadlessBackend>(
-        platform::headless::Script{}, 1'000'000'000'000'000);
+        platform::Script{}, 1'000'000'000'000'000);
     platform::setBackend(machine.get());
     platform::resetMachine();
     platform::setGraphicsMode();

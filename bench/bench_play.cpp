@@ -26,7 +26,7 @@ using state::level;
 // corner off its row and column.
 void prepareLevel(std::unique_ptr<platform::headless::HeadlessBackend>& machine) {
     machine = std::make_unique<platform::headless::HeadlessBackend>(
-        platform::headless::Script{}, 1'000'000'000'000'000);
+        platform::Script{}, 1'000'000'000'000'000);
     platform::setBackend(machine.get());
     platform::resetMachine();
     state::run = state::RunState{};

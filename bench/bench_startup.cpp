@@ -18,9 +18,9 @@ void BM_StartUpToTitle(benchmark::State& state) {
         state.SkipWithError("the data files are not beside the benchmark");
         return;
     }
-    platform::headless::Script script;
+    platform::Script script;
     std::string error;
-    platform::headless::parseScript("at 0.5 close\n", script, error);
+    platform::parseScript("at 0.5 close\n", script, error);
     platform::headless::RunOptions options;
     for (auto _ : state) {
         auto result = platform::headless::runHeadless(script, options, shell::runProgram);

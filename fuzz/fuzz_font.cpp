@@ -40,7 +40,6 @@ public:
     }
     int64_t nowMicros() override { return 0; }
     void waitUntil(int64_t) override { reached(); }
-    void passPause(int64_t) override { reached(); }
     void frameSync() override {}
     void queueTone(int, int64_t, int64_t, double) override {}
     platform::WallClock wallClockAtStart() override { return {}; }

@@ -9,10 +9,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/script.h"
 #include "platform/screen.h"
 
-using namespace platform::headless;
+using namespace platform;
 
 namespace {
 

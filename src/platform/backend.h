@@ -10,13 +10,13 @@
 
 namespace platform {
 
-// The window was closed (or the script said `close`).  Raised from inside
-// any poll or wait; the program's entry catches it and leaves normally.
-struct QuitRequested {};
-
-// The program ends with this status (exitProgram, the missing-files screen,
-// a fatal error).  Caught by the program's entry.
-struct ProgramEnded {
+// The one way out of the middle of the program: the window was closed (or
+// the script said `close`: status 0), or a fault the program cannot go on
+// from has been shown (fatalError: status 1).  Raised from inside whatever
+// poll, wait or drawing is running; the program's entry catches it.  Every
+// other end, the normal exit and start-up's failures among them, returns
+// its status through the flow driver.
+struct QuitRequested {
     int status = 0;
 };
 
@@ -39,12 +39,9 @@ public:
     // Lets time pass until nowMicros() >= untilMicros, without spinning,
     // handling host events meanwhile (input reaches the input state,
     // the screen is presented when it changed).  May raise QuitRequested.
+    // Every wait of the program comes here, a pass of its loops too: a
+    // poll waits until one pass (PassMicros) from now.
     virtual void waitUntil(int64_t untilMicros) = 0;
-
-    // The pause between two input polls.  The desktop sleeps until
-    // lastPassMicros + 4 ms; the headless backend advances its virtual
-    // time by exactly one pass (4 ms).  Handles host events like waitUntil.
-    virtual void passPause(int64_t lastPassMicros) = 0;
 
     // showPage: the new visible page reaches the monitor at the next frame;
     // returns once that frame has started.
@@ -68,14 +65,13 @@ public:
     virtual void fileReplaced(const char* /*name*/) {}
 };
 
-// The null machine: no window, no sound, no mouse, no keys; waits and passes
-// move its virtual clock forward at once.  The asset tools and the tests
+// The null machine: no window, no sound, no mouse, no keys; a wait moves its
+// virtual clock forward at once.  The asset tools and the tests
 // that need no machine of their own run on it.
 class NullBackend : public Backend {
 public:
     int64_t nowMicros() override { return now; }
     void waitUntil(int64_t untilMicros) override;
-    void passPause(int64_t lastPassMicros) override;
     void frameSync() override {}
     void queueTone(int, int64_t, int64_t, double) override {}
     WallClock wallClockAtStart() override { return {}; }

@@ -36,7 +36,6 @@ struct InputState {
     std::deque<Key> keys;
     uint8_t keyboardFlags = 0;
     MouseState mouse;
-    int64_t lastPassMicros = 0;
 };
 
 InputState input;
@@ -90,8 +89,7 @@ void clampPointer() {
 // its events meanwhile.
 void passPause() {
     Backend& b = backend();
-    b.passPause(input.lastPassMicros);
-    input.lastPassMicros = b.nowMicros();
+    b.waitUntil(b.nowMicros() + PassMicros);
 }
 
 bool takeKey(int& ascii, int& scan) {

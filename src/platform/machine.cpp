@@ -19,8 +19,6 @@ void NullBackend::waitUntil(int64_t untilMicros) {
     if (untilMicros > now) now = untilMicros;
 }
 
-void NullBackend::passPause(int64_t /*lastPassMicros*/) { now += PassMicros; }
-
 void setBackend(Backend* b) { currentBackend = b ? b : &nullMachine; }
 Backend& backend() { return *currentBackend; }
 
@@ -38,7 +36,7 @@ void restoreTextScreen() {
     clearScreen();
 }
 
-void fatalError(const std::string& message) {
+void showFatalError(const std::string& message) {
     std::fprintf(stderr, "kelpar: %s\n", message.c_str());
     restoreTextScreen();
     locateText(10, 10);
@@ -48,7 +46,11 @@ void fatalError(const std::string& message) {
     flushKeys();
     waitKey();
     clearScreen();
-    throw ProgramEnded{1};
+}
+
+void fatalError(const std::string& message) {
+    showFatalError(message);
+    throw QuitRequested{1};
 }
 
 }  // namespace platform

@@ -11,7 +11,11 @@ void resetMachine();   // screen, input, clock and speaker to their start state
 // in light grey on black.
 void restoreTextScreen();
 
-// Shows `message` on a cleared text screen (and on standard error), waits
-// for a key and ends the program with status 1.
+// Shows `message` on a cleared text screen (and on standard error) and
+// waits for a key; the caller then ends the program with status 1.
+void showFatalError(const std::string& message);
+
+// A fault found deep inside a drawing, where nothing can return a status:
+// showFatalError, then QuitRequested{1} ends the program from there.
 [[noreturn]] void fatalError(const std::string& message);
 }

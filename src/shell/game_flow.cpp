@@ -51,7 +51,7 @@ FlowState endOfGame() { return scores::finishGame() ? FlowState::NewGame : FlowS
 
 }  // namespace
 
-void runGameFlow() {
+int runGameFlow() {
     FlowState state = FlowState::StartUp;
     for (;;) {
         switch (state) {
@@ -61,7 +61,9 @@ void runGameFlow() {
             case FlowState::Play: state = playLevel(); break;
             case FlowState::Results: state = levelResults(); break;
             case FlowState::EndOfGame: state = endOfGame(); break;
-            case FlowState::Exit: exitProgram();
+            case FlowState::Exit: exitProgram(); return 0;
+            case FlowState::Ended: return 0;
+            case FlowState::Failed: return 1;
         }
     }
 }

@@ -4,11 +4,17 @@
 
 namespace shell {
 
-enum class FlowState { StartUp, NewGame, LevelStart, Play, Results, EndOfGame, Exit };
+// The last three end the run: Exit is the normal exit (the text screen
+// restored, status 0); Ended leaves at once with status 0 (the missing-files
+// screen has had its key); Failed leaves with status 1 (a damaged data file
+// has been reported).
+enum class FlowState {
+    StartUp, NewGame, LevelStart, Play, Results, EndOfGame, Exit, Ended, Failed
+};
 
-// Runs the states from start-up until the program ends (the exit and the
-// missing-files screen end it by raising platform::ProgramEnded).
-void runGameFlow();
+// Runs the states from start-up until the program ends; returns the
+// program's exit status.
+int runGameFlow();
 
 // Resets the state of a game; the first level follows.
 FlowState newGame();

@@ -22,15 +22,13 @@ void resetProgram() {
 int runProgram() {
     resetProgram();
     try {
-        runGameFlow();
-    } catch (const platform::ProgramEnded& end) {
-        return end.status;
-    } catch (const platform::QuitRequested&) {
-        // The window was closed: leave as the normal exit does, without waiting.
-        platform::restoreTextScreen();
-        return 0;
+        return runGameFlow();
+    } catch (const platform::QuitRequested& quit) {
+        // The window was closed: leave as the normal exit does, without
+        // waiting.  A fatal error has left its own screen.
+        if (quit.status == 0) platform::restoreTextScreen();
+        return quit.status;
     }
-    return 0;
 }
 
 }  // namespace shell

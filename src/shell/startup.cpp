@@ -56,26 +56,31 @@ std::string cannotRead(const std::string& name, int status) {
 
 // A picture that did not decode whole would leave a garbled screen and a
 // sprite sheet cut from whatever the page held: start-up ends instead.
-void checkPicture(const std::string& name, int result) {
+// False once the fault has been shown.
+bool checkPicture(const std::string& name, int result) {
     switch (result) {
-    case resources::PictureDecoded: return;
-    case resources::NotAPicture: platform::fatalError(name + " is damaged: it is not a picture.");
+    case resources::PictureDecoded: return true;
+    case resources::NotAPicture:
+        platform::showFatalError(name + " is damaged: it is not a picture.");
+        return false;
     case resources::PictureCutShort:
-        platform::fatalError(name + " is damaged: the picture ends before the screen is full.");
-    default: platform::fatalError(cannotRead(name, result));
+        platform::showFatalError(name + " is damaged: the picture ends before the screen is full.");
+        return false;
+    default: platform::showFatalError(cannotRead(name, result)); return false;
     }
 }
 
 // Every text of the game is drawn in this font; without it nothing could be read.
-void checkFont(int status) {
+bool checkFont(int status) {
     const std::string name = "KELPAR.JFT";
     switch (status) {
-    case 0: return;
-    case 1: platform::fatalError(name + " is damaged: the font is too long for its store.");
-    case 4: platform::fatalError(name + " is damaged: it is not a font file.");
-    case -1: platform::fatalError(name + " is damaged: it ends before its length says.");
-    default: platform::fatalError(cannotRead(name, status));
+    case 0: return true;
+    case 1: platform::showFatalError(name + " is damaged: the font is too long for its store."); break;
+    case 4: platform::showFatalError(name + " is damaged: it is not a font file."); break;
+    case -1: platform::showFatalError(name + " is damaged: it ends before its length says."); break;
+    default: platform::showFatalError(cannotRead(name, status)); break;
     }
+    return false;
 }
 
 }  // namespace
@@ -102,17 +107,18 @@ void showMissingFiles() {
     platform::beep();
     platform::waitKey();
     platform::clearScreen();
-    throw platform::ProgramEnded{0};
 }
 
 void exitProgram() {
     platform::restoreTextScreen();
-    throw platform::ProgramEnded{0};
 }
 
 FlowState startUp() {
     // The data files, tested while the screen is still in text mode.
-    if (!allDataFilesPresent()) showMissingFiles();
+    if (!allDataFilesPresent()) {
+        showMissingFiles();
+        return FlowState::Ended;
+    }
 
     // The order of the boat facts for the whole run.
     std::vector<int> shuffled;
@@ -138,13 +144,13 @@ FlowState startUp() {
     run.fontStore = toolkit::FontStore{};
     run.fontStatus = 0;
     toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
-    checkFont(run.fontStatus);
+    if (!checkFont(run.fontStatus)) return FlowState::Failed;
 
     // The title is decoded on page 0 while the blank page 1 is shown.
     platform::showPage(run.pageStart[1]);
     int result = 0;
     resources::decodePicture("KELPAR.OV1", 0, 0, result);
-    checkPicture("KELPAR.OV1", result);
+    if (!checkPicture("KELPAR.OV1", result)) return FlowState::Failed;
     if (scores::createScoreFile()) run.firstRun = 1;
     // That corner of the picture holds artwork no screen of the game uses.
     platform::drawBox(0, 0, 157, 270, 0, true);
@@ -161,7 +167,7 @@ FlowState startUp() {
     const int64_t titleShown = platform::tickCount();
     platform::setDrawPage(run.pageStart[0]);
     resources::decodePicture("KELPAR.OV2", 0, 0, result);
-    checkPicture("KELPAR.OV2", result);
+    if (!checkPicture("KELPAR.OV2", result)) return FlowState::Failed;
     platform::setPaletteEntry(13, 9);
 
     level.otherBoatCol.fill(0);

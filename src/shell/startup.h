@@ -15,9 +15,10 @@ inline const std::array<std::string, 6> requiredFiles = {
 // True when every required data file can be opened in the current directory.
 bool allDataFilesPresent();
 
-// Everything before the first game; the new-game step follows.
+// Everything before the first game; the new-game step follows, or the end
+// (Ended after the missing-files screen, Failed after a damaged file).
 FlowState startUp();
-[[noreturn]] void showMissingFiles();   // ends the program
-[[noreturn]] void exitProgram();   // the normal exit; ends the program
+void showMissingFiles();   // the screen and its key; the program then ends
+void exitProgram();        // the normal exit's screen; the program then ends
 
 }  // namespace shell

@@ -2,7 +2,7 @@
 // the program's texts fit where the screens draw them.
 #include <gtest/gtest.h>
 
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 
 #include <array>
 #include <cstdint>
@@ -274,7 +274,7 @@ TEST_F(FontFile, SamplePicture) {
         for (int x = 0; x < 640; ++x)
             for (int k = 0; k < 3; ++k) rgb.push_back(ega[page[(y / 2) * 640 + x] & 15][k]);
     std::string error;
-    ASSERT_TRUE(platform::headless::writePng(path, 640, 700, rgb, error)) << error;
+    ASSERT_TRUE(platform::writePng(path, 640, 700, rgb, error)) << error;
 }
 
 }  // namespace

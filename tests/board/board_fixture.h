@@ -66,7 +66,7 @@ inline std::string cellShows(int col, int row, int index) {
 class BoardMachine : public testing::Test {
 protected:
     void start(int h, int m, int s, int cc) {
-        platform::headless::Script script;
+        platform::Script script;
         script.clock = {h, m, s, cc, 1, 15, 1991};
         scoped.reset();
         scoped = std::make_unique<testsupport::ScopedMachine<>>(

@@ -109,9 +109,9 @@ protected:
     platform::headless::RunResult runPlay(const std::string& scriptText,
                                           const std::function<void()>& body,
                                           double limitSeconds = 300) {
-        platform::headless::Script script;
+        platform::Script script;
         std::string error;
-        EXPECT_TRUE(platform::headless::parseScript(scriptText, script, error)) << error;
+        EXPECT_TRUE(platform::parseScript(scriptText, script, error)) << error;
         platform::headless::RunOptions options;
         options.limitSeconds = limitSeconds;
         return platform::headless::runHeadless(script, options, [&] {

@@ -10,7 +10,7 @@
 
 #include "platform/clock.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
+#include "platform/script.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
@@ -114,9 +114,9 @@ TEST(Headless, RunStopsWhenTimePassesTheLimit) {
     EXPECT_EQ(exact.status, 4);
 }
 
-TEST(Headless, ProgramEndedGivesTheStatusAndTheMachineStartsFresh) {
+TEST(Headless, AQuitGivesItsStatusAndTheMachineStartsFresh) {
     const RunResult first = run("at 0 key 65 30\nnomouse\n", [] {
-        throw ProgramEnded{9};
+        throw QuitRequested{9};
         return 0;
     });
     EXPECT_EQ(first.status, 9);

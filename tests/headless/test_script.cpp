@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
-using namespace platform::headless;
+using namespace platform;
 
 namespace {
 

@@ -13,7 +13,7 @@
 
 using namespace platform;
 using platform::headless::HeadlessBackend;
-using platform::headless::Script;
+using platform::Script;
 
 namespace {
 

@@ -15,7 +15,7 @@
 
 using namespace platform;
 using platform::headless::HeadlessBackend;
-using platform::headless::Script;
+using platform::Script;
 
 namespace {
 
@@ -36,9 +36,9 @@ protected:
 
     static Script scriptWithKeyAt(double seconds) {
         Script s;
-        headless::ScriptEvent key;
+        platform::ScriptEvent key;
         key.atMicros = int64_t(seconds * 1e6);
-        key.kind = headless::EventKind::Key;
+        key.kind = platform::EventKind::Key;
         key.ascii = 13;
         key.scan = 28;
         s.events.push_back(key);

@@ -118,7 +118,6 @@ struct FrameCounter : Backend {
     uint16_t visibleAtFrame = 0;
     int64_t nowMicros() override { return 0; }
     void waitUntil(int64_t) override {}
-    void passPause(int64_t) override {}
     void frameSync() override {
         ++frames;
         visibleAtFrame = screen().visibleOffset;

@@ -20,7 +20,7 @@ namespace {
 
 class Speaker : public testing::Test {
 protected:
-    Speaker() : machine(testsupport::Start::PowerOn, headless::Script{}, 3'600'000'000) {}
+    Speaker() : machine(testsupport::Start::PowerOn, platform::Script{}, 3'600'000'000) {}
 
     double nowTicks() { return machine->nowMicros() / MicrosPerTick; }
     double startTicks(size_t i) { return machine->tones().at(i).startMicros / MicrosPerTick; }

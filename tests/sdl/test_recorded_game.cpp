@@ -19,7 +19,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/sdl/sdl_record.h"
+#include "platform/script_writer.h"
 #include "shell/kelpar.h"
 #include "support/run_headless.h"
 
@@ -89,7 +89,7 @@ std::string withDumps(const std::string& recorded, const std::vector<int64_t>& t
     size_t next = 0;
     auto dumpsUpTo = [&](int64_t limit) {
         for (; next < times.size() && times[next] < limit; ++next)
-            out += "at " + platform::sdl::scriptSeconds(times[next]) + " dump d" +
+            out += "at " + platform::scriptSeconds(times[next]) + " dump d" +
                    std::to_string(next) + ".raw\n";
     };
     while (std::getline(in, line)) {

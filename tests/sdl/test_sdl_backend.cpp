@@ -212,7 +212,8 @@ TEST_F(SdlBackendTest, ClosingTheWindowRaisesQuitFromPollsAndWaits) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     push(close);
     push(ofType(SDL_QUIT));
-    EXPECT_THROW(backend.passPause(backend.nowMicros()), platform::QuitRequested);
+    EXPECT_THROW(backend.waitUntil(backend.nowMicros() + platform::PassMicros),
+                 platform::QuitRequested);
     EXPECT_NO_THROW(backend.pumpEvents());
 
     // A close during a long wait ends it early.
@@ -230,7 +231,7 @@ TEST_F(SdlBackendTest, ClosingTheWindowRaisesQuitFromPollsAndWaits) {
 
 TEST_F(SdlBackendTest, PassesSleepAboutFourMilliseconds) {
     const int64_t start = backend.nowMicros();
-    backend.passPause(start);
+    backend.waitUntil(start + platform::PassMicros);
     EXPECT_GE(backend.nowMicros() - start, 3500);
 
     const int64_t before = backend.nowMicros();

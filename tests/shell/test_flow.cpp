@@ -39,9 +39,9 @@ protected:
     void TearDown() override { folder.reset(); }
 
     platform::headless::RunResult runGame(const std::string& text) {
-        platform::headless::Script script;
+        platform::Script script;
         std::string error;
-        EXPECT_TRUE(platform::headless::parseScript(text, script, error)) << error;
+        EXPECT_TRUE(platform::parseScript(text, script, error)) << error;
         platform::headless::RunOptions options;
         options.limitSeconds = 60;
         return platform::headless::runHeadless(script, options, shell::runProgram);

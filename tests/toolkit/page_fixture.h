@@ -30,7 +30,6 @@ public:
         pagesAtWait.emplace_back(p, p + platform::ScreenWidth * platform::ScreenHeight);
         if (untilMicros > now) now = untilMicros;
     }
-    void passPause(int64_t) override {}
     void frameSync() override {}
     void queueTone(int, int64_t, int64_t, double) override {}
     platform::WallClock wallClockAtStart() override { return {}; }

@@ -11,7 +11,7 @@
 
 #include "page_fixture.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
+#include "platform/script.h"
 #include "toolkit/font_file.h"
 #include "toolkit/font_text.h"
 
@@ -560,17 +560,17 @@ class WatchingBackend : public platform::headless::HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
     std::vector<platform::TextCell> seen;
-    void passPause(int64_t last) override {
+    void waitUntil(int64_t untilMicros) override {
         if (seen.empty() && !platform::screen().graphicsMode)
             seen.assign(platform::screen().text.begin(), platform::screen().text.end());
-        HeadlessBackend::passPause(last);
+        HeadlessBackend::waitUntil(untilMicros);
     }
 };
 
 TEST(FontKind, AnUnknownKindEndsTheProgramAfterTheFirstGlyph) {
-    platform::headless::Script script;
+    platform::Script script;
     std::string error;
-    ASSERT_TRUE(platform::headless::parseScript("at 1 key 13 28\n", script, error)) << error;
+    ASSERT_TRUE(platform::parseScript("at 1 key 13 28\n", script, error)) << error;
     WatchingBackend backend(script, 60'000'000);
     platform::setBackend(&backend);
     platform::resetMachine();
@@ -583,7 +583,7 @@ TEST(FontKind, AnUnknownKindEndsTheProgramAfterTheFirstGlyph) {
     int status = -1;
     try {
         toolkit::drawFontTextAt(store, "AA", 100, 50, 14, 2);
-    } catch (const platform::ProgramEnded& ended) {
+    } catch (const platform::QuitRequested& ended) {
         status = ended.status;
     }
     platform::setBackend(nullptr);

@@ -77,12 +77,12 @@ protected:
     // the last key is stopped (limitReached).
     void runField(FieldArgs& a, const std::vector<Key>& input, double gap = 0.02, double start = 0.05) {
         platform::flushKeys();
-        platform::headless::Script script;
+        platform::Script script;
         double t = start;
         for (const Key& k : input) {
-            platform::headless::ScriptEvent e;
+            platform::ScriptEvent e;
             e.atMicros = int64_t(t * 1e6);
-            e.kind = platform::headless::EventKind::Key;
+            e.kind = platform::EventKind::Key;
             e.ascii = k.ascii;
             e.scan = k.scan;
             script.events.push_back(e);
@@ -96,7 +96,7 @@ protected:
             limitReached = true;
         }
     }
-    virtual void startMachine(const platform::headless::Script& script, double limitSeconds) {
+    virtual void startMachine(const platform::Script& script, double limitSeconds) {
         machine.reset();
         machine = std::make_unique<testsupport::ScopedMachine<>>(
             testsupport::Start::AsItIs, script, int64_t(limitSeconds * 1e6));
@@ -309,7 +309,11 @@ public:
     std::vector<Pass> passes;
     std::vector<uint8_t> shownPage, hiddenPage;   // the first of each
 
-    void passPause(int64_t last) override {
+    void waitUntil(int64_t untilMicros) override {
+        if (untilMicros != nowMicros() + platform::PassMicros) {   // not a pass of the poll
+            HeadlessBackend::waitUntil(untilMicros);
+            return;
+        }
         const uint8_t* page = platform::pagePixels(0);
         int top = -1;
         for (int r = 0; r <= 14 && top < 0; ++r)
@@ -317,7 +321,7 @@ public:
         passes.push_back({platform::tickCount(), top});
         std::vector<uint8_t>& keep = top >= 0 ? shownPage : hiddenPage;
         if (keep.empty()) keep.assign(page, page + 640 * 350);
-        HeadlessBackend::passPause(last);
+        HeadlessBackend::waitUntil(untilMicros);
     }
 };
 
@@ -325,7 +329,7 @@ class InputFieldBlink : public InputField {
 protected:
     BlinkWatcher* watcher = nullptr;
     std::unique_ptr<testsupport::ScopedMachine<BlinkWatcher>> blinkMachine;
-    void startMachine(const platform::headless::Script& script, double limitSeconds) override {
+    void startMachine(const platform::Script& script, double limitSeconds) override {
         blinkMachine.reset();
         blinkMachine = std::make_unique<testsupport::ScopedMachine<BlinkWatcher>>(
             testsupport::Start::AsItIs, script, int64_t(limitSeconds * 1e6));
@@ -498,7 +502,7 @@ TEST(FindCharOfClass, FirstMatchFromOneOrZero) {
 
 TEST(ReadTickCount, CountsTheClockTicks) {
     testsupport::ScopedMachine<> machine(testsupport::Start::PowerOn,
-                                         platform::headless::Script{}, 3'600'000'000);
+                                         platform::Script{}, 3'600'000'000);
     EXPECT_EQ(toolkit::readTickCount(), 0);
     platform::waitTicks(1);
     EXPECT_EQ(toolkit::readTickCount(), 1);

@@ -7,7 +7,7 @@
 #include <iostream>
 #include <utility>
 
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
@@ -66,8 +66,6 @@ void HeadlessBackend::apply(const ScriptEvent& event) {
 
 void HeadlessBackend::waitUntil(int64_t untilMicros) { advanceTo(std::max(now, untilMicros)); }
 
-void HeadlessBackend::passPause(int64_t /*lastPassMicros*/) { advanceTo(now + PassMicros); }
-
 void HeadlessBackend::queueTone(int frequency, int64_t startMicros, int64_t /*durationMicros*/,
                                 double durationTicks) {
     toneLog.push_back({startMicros, frequency, durationTicks});
@@ -86,10 +84,8 @@ RunResult runHeadless(const Script& script, const RunOptions& options,
         result.status = program();
     } catch (const LimitReached&) {
         result.limitReached = true;
-    } catch (const ProgramEnded& end) {
-        result.status = end.status;
-    } catch (const QuitRequested&) {
-        result.status = 0;
+    } catch (const QuitRequested& quit) {
+        result.status = quit.status;
     } catch (...) {
         setBackend(previous);
         throw;

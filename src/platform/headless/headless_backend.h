@@ -11,7 +11,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/live_script.h"
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
 namespace platform::headless {
 
@@ -35,7 +35,6 @@ public:
 
     int64_t nowMicros() override { return now; }
     void waitUntil(int64_t untilMicros) override;
-    void passPause(int64_t lastPassMicros) override;
     void frameSync() override {}
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
@@ -69,8 +68,8 @@ struct RunResult {
 };
 
 // Runs `program` (shell::runProgram for the real game) on a fresh machine
-// with the headless backend under `script`.  The program's exit status, a
-// ProgramEnded or a QuitRequested that escapes it all end the run normally;
+// with the headless backend under `script`.  The program's exit status or a
+// QuitRequested that escapes it (with its status) end the run normally;
 // a ScriptError from the feed passes on to the caller.
 RunResult runHeadless(const Script& script, const RunOptions& options,
                       const std::function<int()>& program);

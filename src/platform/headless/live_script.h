@@ -9,7 +9,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
 namespace platform::headless {
 

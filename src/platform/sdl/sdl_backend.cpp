@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/sdl/sdl_clock.h"
@@ -77,7 +77,7 @@ bool SdlBackend::open() {
         return false;
     }
     clockStart = SDL_GetPerformanceCounter();
-    clock.restart();
+    restartHost();
     startClock = localClockNow();
     if (!video.open(errorText)) {
         SDL_Quit();
@@ -88,10 +88,8 @@ bool SdlBackend::open() {
     audio.open(clockStart);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
-    shownPage.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0xFF000000u);
-    windowChanged = pageLost = true;
+    windowChanged = true;
     minimized = false;
-    nextFrameMicros = 0;
     opened = true;
     return true;
 }
@@ -114,20 +112,14 @@ bool SdlBackend::recordTo(const std::string& path, std::string& error) {
     return recorder.open(path, startClock, error);
 }
 
-int64_t SdlBackend::nowMicros() { return clock.now(); }
+int64_t SdlBackend::hostMicros() const { return sdl::microsSince(clockStart); }
 
-int64_t SdlBackend::wallMicros() const { return sdl::microsSince(clockStart); }
-
-// After a step: a game more than a moment behind the wall clock is let off
-// the lost time, so that it goes on at its pace instead of hurrying.
-void SdlBackend::keepPace() {
-    const int64_t lag = clock.lagToLetOff(wallMicros());
-    if (lag == 0) return;
+// The wall clock's origin moves on by the lag (the sound's clock with it).
+void SdlBackend::letOff(int64_t lag) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
     clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
                   static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
     audio.setClockStart(clockStart);
-    nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
 }
 
 std::string SdlBackend::saveScreenshot(std::string& error) {
@@ -157,7 +149,7 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
         std::fclose(existing);
         name = std::string(stem) + "-" + std::to_string(n) + ".png";
     }
-    if (!headless::writePng(name, ShotWidth, ShotHeight, shot, error)) return "";
+    if (!writePng(name, ShotWidth, ShotHeight, shot, error)) return "";
     return name;
 }
 
@@ -199,7 +191,7 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         break;
     case SDL_RENDER_DEVICE_RESET:
         video.recreateTextures();
-        pageLost = true;
+        shown.lose();
         break;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
@@ -271,99 +263,48 @@ void SdlBackend::takeEvents() {
 
 // --- presenting ----------------------------------------------------------------
 
-// The page, the palette or the pointer changed since the last present.
-bool SdlBackend::contentChanged() const {
-    if (pageLost || screen().changes != shownChanges) return true;
-    const bool pointer = pointerShown();
-    if (pointer != shownPointer) return true;
-    return pointer && (mouseState().x != shownX || mouseState().y != shownY);
-}
-
-bool SdlBackend::pictureChanged() const { return windowChanged || contentChanged(); }
-
-void SdlBackend::presentNow() {
-    if (!opened) return;
-    const int64_t start = wallMicros();
-    if (contentChanged()) {
-        // The pointer goes onto the copy only; the page stays as drawn.
-        const MouseState& mouse = mouseState();
-        const bool pointer = pointerShown();
-        renderVisiblePixels(shownPage);
-        if (pointer) sdl::drawPointer(shownPage, mouse.x, mouse.y);
-        video.upload(shownPage);
-        shownChanges = screen().changes;
-        shownPointer = pointer;
-        shownX = mouse.x;
-        shownY = mouse.y;
-        pageLost = false;
-    }
+void SdlBackend::show(bool content) {
+    if (content) video.upload(shown.xrgb());
     video.show();
     windowChanged = false;
-    ++presents;
-    const int64_t frame = video.frameMicros();
-    // A synced present has just waited for the frame to begin; the next one
-    // may come a little before the following frame and wait for it.
-    nextFrameMicros = video.synced() ? wallMicros() + frame - std::min<int64_t>(2000, frame / 4)
-                                     : start + frame;
 }
 
-void SdlBackend::presentIfDue() {
-    if (!minimized && pictureChanged() && wallMicros() >= nextFrameMicros) presentNow();
+// A synced present has just waited for the frame to begin; the next one
+// may come a little before the following frame and wait for it.
+int64_t SdlBackend::nextFrameAfter(int64_t start) {
+    const int64_t frame = video.frameMicros();
+    return video.synced() ? hostMicros() + frame - std::min<int64_t>(2000, frame / 4)
+                          : start + frame;
+}
+
+// A window that is not tied to the display's frames shows the new page at
+// once: its frames are only a pace for the presents of running play.
+void SdlBackend::awaitFrame(int64_t micros) {
+    if (video.synced()) std::this_thread::sleep_for(std::chrono::microseconds(micros));
 }
 
 // --- waits ---------------------------------------------------------------------
 
-// One step of the clock: virtual time moves to `untilMicros` once the wall
-// clock is there, and every host event that comes meanwhile enters the
-// machine as of that time.  A wait that ends where it starts is no step.
-void SdlBackend::waitUntil(int64_t untilMicros) {
-    if (!clock.beginStep(untilMicros)) {
-        presentIfDue();
-        return;
+// Longer rests wake for events, in whole milliseconds; a short rest (a pass,
+// the end of a longer wait) is slept exactly, so that the wait ends on time
+// and a pass costs one wake-up.
+void SdlBackend::rest(int64_t micros) {
+    const int64_t remaining = std::max<int64_t>(micros, 100);   // never a spin
+    if (remaining >= ShortRestMicros) {
+        const int ms = static_cast<int>(std::min<int64_t>(remaining / 1000, 1000));
+        SDL_Event event;
+        if (SDL_WaitEventTimeout(&event, ms)) handleEvent(event);
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(remaining));
     }
-    for (;;) {
-        presentIfDue();
-        const int64_t now = wallMicros();
-        if (now >= untilMicros) break;
-        int64_t wake = untilMicros;
-        if (!minimized && pictureChanged()) wake = std::min(wake, nextFrameMicros);
-        // Longer waits wake for events, in whole milliseconds; a short rest
-        // (a pass, the end of a longer wait) is slept exactly, so that the
-        // wait ends on time and a pass costs one wake-up.
-        const int64_t remaining = std::max<int64_t>(wake - now, 100);   // never a spin
-        if (remaining >= ShortRestMicros) {
-            const int ms = static_cast<int>(std::min<int64_t>(remaining / 1000, 1000));
-            SDL_Event event;
-            if (SDL_WaitEventTimeout(&event, ms)) handleEvent(event);
-        } else {
-            std::this_thread::sleep_for(std::chrono::microseconds(remaining));
-        }
-    }
-    // The host's events once more, at the end: one look a pass.
-    takeEvents();
-    recorder.endStep(clock.now());
-    keepPace();
-    presentIfDue();
 }
+
+void SdlBackend::stepEnded() { recorder.endStep(clock.now()); }
 
 void SdlBackend::pumpEvents() {
     takeEvents();
     recorder.endStep(clock.now());
     presentIfDue();
-}
-
-// A pass is 4 ms of the clock from now, as on the headless machine.
-void SdlBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(clock.now() + PassMicros); }
-
-// The new page reaches the window at the next frame.  The frame is the
-// host's business: the clock stands still and events wait for its next step.
-// A window that is not tied to the display's frames shows the new page at
-// once: its frames are only a pace for the presents of running play.
-void SdlBackend::frameSync() {
-    if (minimized || !pictureChanged()) return;
-    const int64_t wait = nextFrameMicros - wallMicros();
-    if (video.synced() && wait > 0) std::this_thread::sleep_for(std::chrono::microseconds(wait));
-    presentNow();
 }
 
 void SdlBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,

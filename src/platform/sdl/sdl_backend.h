@@ -21,18 +21,18 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/paced_clock.h"
+#include "platform/paced_host.h"
+#include "platform/script_writer.h"
 #include "platform/sdl/sdl_audio.h"
-#include "platform/sdl/sdl_record.h"
 #include "platform/sdl/sdl_video.h"
 
 union SDL_Event;
 
 namespace platform {
 
-class SdlBackend : public Backend {
+class SdlBackend : public PacedHost {
 public:
-    SdlBackend() = default;
+    SdlBackend() : PacedHost(ShownScreen::Format::Xrgb) {}
     ~SdlBackend() override;
     SdlBackend(const SdlBackend&) = delete;
     SdlBackend& operator=(const SdlBackend&) = delete;
@@ -46,11 +46,7 @@ public:
     // Writes the session from here on as a kelpar-headless script.
     bool recordTo(const std::string& path, std::string& error);
 
-    int64_t nowMicros() override;
-    void waitUntil(int64_t untilMicros) override;
     void pumpEvents();   // takes waiting host events, presents when due
-    void passPause(int64_t lastPassMicros) override;
-    void frameSync() override;
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
@@ -63,22 +59,26 @@ public:
     // `tell` runs once, on the game's thread, when it turns out that no
     // sound device could be opened.
     void whenSilent(std::function<void()> tell) { tellSilent = std::move(tell); }
-    uint64_t presentCount() const { return presents; }
     int64_t frameMicros() const { return video.frameMicros(); }
     const char* rendererName() const { return video.rendererName(); }
-    void presentNow();   // converts, uploads and shows the screen at once
     // F12: the screen as a 4:3 PNG named with the date and time, in the
     // current folder; the file name, or empty with `error` set.
     std::string saveScreenshot(std::string& error);
 
 private:
+    // The host's side of the paced machine.
+    int64_t hostMicros() const override;
+    void rest(int64_t micros) override;
+    void takeEvents() override;
+    void stepEnded() override;
+    void letOff(int64_t lagMicros) override;
+    bool canShow() const override { return opened && !minimized; }
+    bool needsShow() const override { return windowChanged; }
+    void show(bool content) override;
+    int64_t nextFrameAfter(int64_t start) override;
+    void awaitFrame(int64_t micros) override;
+
     void handleEvent(const SDL_Event& event);
-    void takeEvents();
-    bool contentChanged() const;
-    bool pictureChanged() const;
-    void presentIfDue();
-    int64_t wallMicros() const;
-    void keepPace();
 
     sdl::Video video;
     sdl::AudioOut audio;
@@ -86,20 +86,10 @@ private:
     bool opened = false;
     std::string errorText;
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
-    PacedClock clock;            // what the program sees
     WallClock startClock;
-    sdl::Recorder recorder;
-
-    // What the window shows now.
-    std::vector<uint32_t> shownPage;   // the page with the pointer, 0xFFRRGGBB
-    uint64_t shownChanges = 0;
-    bool shownPointer = false;
-    int shownX = -1, shownY = -1;
-    bool windowChanged = true;
-    bool pageLost = true;
+    ScriptWriter recorder;
+    bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
-    int64_t nextFrameMicros = 0;
-    uint64_t presents = 0;
 };
 
 }  // namespace platform

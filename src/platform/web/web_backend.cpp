@@ -78,11 +78,7 @@ void WebBackend::open() {
     startClock.month = webStartClockPart(4);
     startClock.day = webStartClockPart(5);
     startClock.year = webStartClockPart(6);
-    rgb.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 3, 0);
-    rgba.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight * 4, 255);
-    everShown = false;
-    nextFrameMicros = 0;
-    clock.restart();
+    restartHost();
     lastTurnMicros = 0;
     pending.clear();
     current = this;
@@ -101,20 +97,13 @@ void WebBackend::close() {
     opened = false;
 }
 
-int64_t WebBackend::nowMicros() { return clock.now(); }
-
-int64_t WebBackend::wallMicros() const {
+int64_t WebBackend::hostMicros() const {
     return static_cast<int64_t>(std::floor((emscripten_get_now() - startMillis) * 1000.0));
 }
 
-// After a step: a game more than a moment behind the page's clock (a hidden
-// tab, a busy computer) is let off the lost time, so that it goes on at its
-// pace instead of hurrying.
-void WebBackend::keepPace() {
-    const int64_t lag = clock.lagToLetOff(wallMicros());
-    if (lag == 0) return;
+// The page's clock origin moves on by the lag (a hidden tab, a busy computer).
+void WebBackend::letOff(int64_t lag) {
     startMillis += static_cast<double>(lag) / 1000.0;
-    nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
     lastTurnMicros -= lag;   // so the page's next turn is due as it was
 }
 
@@ -185,38 +174,11 @@ void WebBackend::takeInput() {
 
 // --- presenting -------------------------------------------------------------------
 
-bool WebBackend::contentChanged() const {
-    if (!everShown || screen().changes != shownChanges) return true;
-    const bool pointer = pointerShown();
-    if (pointer != shownPointer) return true;
-    return pointer && (mouseState().x != shownX || mouseState().y != shownY);
+void WebBackend::show(bool content) {
+    if (content) webPresent(shown.rgba());
 }
 
-void WebBackend::presentNow() {
-    // The pointer goes onto the copy only; the page stays as drawn.
-    const MouseState& mouse = mouseState();
-    const bool pointer = pointerShown();
-    renderVisible(rgb);
-    const size_t pixels = static_cast<size_t>(ScreenWidth) * ScreenHeight;
-    for (size_t i = 0; i < pixels; ++i) {
-        rgba[i * 4] = rgb[i * 3];
-        rgba[i * 4 + 1] = rgb[i * 3 + 1];
-        rgba[i * 4 + 2] = rgb[i * 3 + 2];
-    }
-    if (pointer) drawPointer(rgba.data(), 4, mouse.x, mouse.y);
-    webPresent(rgba.data());
-    shownChanges = screen().changes;
-    shownPointer = pointer;
-    shownX = mouse.x;
-    shownY = mouse.y;
-    everShown = true;
-    ++presents;
-    nextFrameMicros = wallMicros() + FrameMicros;
-}
-
-void WebBackend::presentIfDue() {
-    if (opened && contentChanged() && wallMicros() >= nextFrameMicros) presentNow();
-}
+int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + FrameMicros; }
 
 // --- waits ------------------------------------------------------------------------
 
@@ -226,8 +188,17 @@ void WebBackend::presentIfDue() {
 // only puts the machine behind the page's clock, and the next steps catch up.
 void WebBackend::sleepFor(int64_t micros) {
     emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(0, (micros + 999) / 1000)));
-    lastTurnMicros = wallMicros();
+    lastTurnMicros = hostMicros();
 }
+
+void WebBackend::rest(int64_t micros) {
+    sleepFor(micros);
+    takeInput();
+}
+
+// The page's events reach the machine only between rests: while the pointer
+// is shown, a rest lasts a frame at most, so that it follows the mouse.
+int64_t WebBackend::idleRestMicros() const { return pointerShown() ? FrameMicros : -1; }
 
 // Gives the page its turn once, without a timer's delay.
 EM_ASYNC_JS(void, webYield, (), {
@@ -238,48 +209,14 @@ EM_ASYNC_JS(void, webYield, (), {
     });
 });
 
-// One step of the clock: the machine's time moves to `untilMicros` once the
-// page's clock is there, and every event of the page that comes meanwhile
-// enters the machine as of that time.  A wait that ends where it starts is
-// no step.
-void WebBackend::waitUntil(int64_t untilMicros) {
-    if (!clock.beginStep(untilMicros)) {
-        presentIfDue();
-        return;
-    }
-    for (;;) {
-        presentIfDue();
-        const int64_t now = wallMicros();
-        if (now >= untilMicros) break;
-        int64_t wake = untilMicros;
-        if (contentChanged())
-            wake = std::min(wake, nextFrameMicros);   // the next frame shows it
-        else if (pointerShown())
-            wake = std::min(wake, now + FrameMicros);   // the pointer may move meanwhile
-        sleepFor(std::max<int64_t>(wake - now, 1));
-        takeInput();
-    }
-    // A machine that runs behind the page's clock still lets the page run
-    // (its events, its drawing) once a frame.
-    if (wallMicros() - lastTurnMicros >= FrameMicros) {
+// A machine that runs behind the page's clock still lets the page run (its
+// events, its drawing) once a frame.
+void WebBackend::takeEvents() {
+    if (hostMicros() - lastTurnMicros >= FrameMicros) {
         webYield();
-        lastTurnMicros = wallMicros();
+        lastTurnMicros = hostMicros();
     }
     takeInput();
-    keepPace();
-    presentIfDue();
-}
-
-// A pass is 4 ms of the clock from now, as on the headless machine.
-void WebBackend::passPause(int64_t /*lastPassMicros*/) { waitUntil(clock.now() + PassMicros); }
-
-void WebBackend::frameSync() {
-    // The new page reaches the canvas at the next frame.  The frame is the
-    // page's business: the machine's clock stands still meanwhile.
-    if (!contentChanged()) return;
-    const int64_t wait = nextFrameMicros - wallMicros();
-    if (wait > 0) sleepFor(wait);
-    presentNow();
 }
 
 // --- sound ------------------------------------------------------------------------
@@ -300,7 +237,7 @@ void WebBackend::startAudio(int sampleRate, int bufferSamples) {
 float* WebBackend::renderAudio(int count) {
     if (!synth || count <= 0) return nullptr;
     if (audioBuffer.size() < static_cast<size_t>(count)) audioBuffer.resize(size_t(count));
-    synth->render(audioBuffer.data(), count, wallMicros());
+    synth->render(audioBuffer.data(), count, hostMicros());
     return audioBuffer.data();
 }
 

@@ -20,22 +20,19 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/paced_clock.h"
 #include "platform/input.h"
 #include "platform/key_table.h"
+#include "platform/paced_host.h"
 #include "platform/tone_synth.h"
 
 namespace platform::web {
 
-class WebBackend : public Backend {
+class WebBackend : public PacedHost {
 public:
+    WebBackend() : PacedHost(ShownScreen::Format::Rgba) {}
     void open();    // the page's input reaches this machine from now on
     void close();   // and no more
 
-    int64_t nowMicros() override;
-    void waitUntil(int64_t untilMicros) override;
-    void passPause(int64_t lastPassMicros) override;
-    void frameSync() override;
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
@@ -49,8 +46,6 @@ public:
     void startAudio(int sampleRate, int bufferSamples);
     float* renderAudio(int count);
 
-    uint64_t presentCount() const { return presents; }
-
 private:
     struct PendingInput {
         enum Kind { Move, Key, Button } kind = Move;
@@ -60,29 +55,26 @@ private:
     };
     static constexpr size_t MaxPending = 256;
 
-    int64_t wallMicros() const;
-    void keepPace();
+    // The page's side of the paced machine.
+    int64_t hostMicros() const override;
+    void rest(int64_t micros) override;
+    void takeEvents() override;
+    void letOff(int64_t lagMicros) override;
+    bool canShow() const override { return opened; }
+    void show(bool content) override;
+    int64_t nextFrameAfter(int64_t start) override;
+    void awaitFrame(int64_t micros) override { sleepFor(micros); }
+    int64_t idleRestMicros() const override;
+
     void queueInput(const PendingInput& input);
     void takeInput();
-    bool contentChanged() const;
-    void presentNow();
-    void presentIfDue();
     void sleepFor(int64_t micros);
 
     bool opened = false;
     double startMillis = 0;
-    PacedClock clock;             // the machine's clock
     int64_t lastTurnMicros = 0;   // when the page last had its turn
     std::vector<PendingInput> pending;
     WallClock startClock;
-
-    std::vector<uint8_t> rgb, rgba;
-    uint64_t shownChanges = 0;
-    bool everShown = false;
-    bool shownPointer = false;
-    int shownX = -1, shownY = -1;
-    int64_t nextFrameMicros = 0;
-    uint64_t presents = 0;
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
     std::vector<float> audioBuffer;

@@ -1,4 +1,4 @@
-#include "platform/headless/png_writer.h"
+#include "platform/png_writer.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace platform::headless {
+namespace platform {
 
 namespace {
 
@@ -59,4 +59,4 @@ bool writePng(const std::string& path, int width, int height, const std::vector<
     return true;
 }
 
-}  // namespace platform::headless
+}  // namespace platform

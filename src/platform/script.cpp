@@ -1,4 +1,4 @@
-#include "platform/headless/script.h"
+#include "platform/script.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "platform/screen.h"
 #include "platform/text_lines.h"
 
-namespace platform::headless {
+namespace platform {
 
 namespace {
 
@@ -296,4 +296,4 @@ bool ScriptLines::add(const std::string& lineText, Script& script, std::string& 
     return true;
 }
 
-}  // namespace platform::headless
+}  // namespace platform

@@ -20,7 +20,7 @@
 #include <string>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
+#include "platform/script.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
             return usage("--limit wants a number of seconds, got '" + value + "'");
     }
 
-    platform::headless::Script script;
+    platform::Script script;
     platform::headless::StreamFeed live(std::cin, std::cout);
     if (scriptPath == "-") {
         std::string error;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
                       << "\n";
             return ExitBadUse;
         }
-        if (!platform::headless::parseScript(text, script, error)) {
+        if (!platform::parseScript(text, script, error)) {
             std::cerr << "kelpar-headless: " << scriptPath << ": " << error << "\n";
             return ExitBadUse;
         }

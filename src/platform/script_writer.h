@@ -1,5 +1,6 @@
-// A recorded game: the desktop session written as a kelpar-headless script,
-// so that `kelpar-headless --script FILE` replays it to the same screens.
+// A recorded game: a session on any backend (the desktop's --record) written
+// as a kelpar-headless script, beside the reader of that script, so that
+// `kelpar-headless --script FILE` replays it to the same screens.
 //
 // Each key and click is written with the virtual time of the clock step
 // (a pass, or the end of a wait) at which it entered the machine; the
@@ -16,14 +17,14 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 
-namespace platform::sdl {
+namespace platform {
 
-class Recorder {
+class ScriptWriter {
 public:
-    Recorder() = default;
-    ~Recorder();
-    Recorder(const Recorder&) = delete;
-    Recorder& operator=(const Recorder&) = delete;
+    ScriptWriter() = default;
+    ~ScriptWriter();
+    ScriptWriter(const ScriptWriter&) = delete;
+    ScriptWriter& operator=(const ScriptWriter&) = delete;
 
     // Starts the script in `path` with the date and time of day at start.
     bool open(const std::string& path, const WallClock& start, std::string& error);
@@ -48,4 +49,4 @@ private:
 // "12.345678": virtual microseconds as the script's seconds, exactly.
 std::string scriptSeconds(int64_t micros);
 
-}  // namespace platform::sdl
+}  // namespace platform

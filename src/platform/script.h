@@ -24,7 +24,7 @@
 #include "platform/backend.h"
 #include "platform/input.h"
 
-namespace platform::headless {
+namespace platform {
 
 enum class EventKind { Key, Move, Click, Shot, Dump, Close };
 
@@ -68,4 +68,4 @@ private:
 };
 
 
-}  // namespace platform::headless
+}  // namespace platform

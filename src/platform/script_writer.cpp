@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_record.h"
+#include "platform/script_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -6,7 +6,7 @@
 
 #include "platform/screen.h"
 
-namespace platform::sdl {
+namespace platform {
 
 std::string scriptSeconds(int64_t micros) {
     char text[40];
@@ -15,9 +15,9 @@ std::string scriptSeconds(int64_t micros) {
     return text;
 }
 
-Recorder::~Recorder() { close(); }
+ScriptWriter::~ScriptWriter() { close(); }
 
-bool Recorder::open(const std::string& path, const WallClock& start, std::string& error) {
+bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error) {
     close();
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
@@ -35,23 +35,23 @@ bool Recorder::open(const std::string& path, const WallClock& start, std::string
     return true;
 }
 
-void Recorder::close() {
+void ScriptWriter::close() {
     if (file == nullptr) return;
     std::fclose(file);
     file = nullptr;
 }
 
-void Recorder::line(int64_t atMicros, const std::string& what) {
+void ScriptWriter::line(int64_t atMicros, const std::string& what) {
     if (file == nullptr) return;
     std::fprintf(file, "at %s %s\n", scriptSeconds(atMicros).c_str(), what.c_str());
     std::fflush(file);
 }
 
-void Recorder::key(int64_t atMicros, int ascii, int scan) {
+void ScriptWriter::key(int64_t atMicros, int ascii, int scan) {
     line(atMicros, "key " + std::to_string(ascii) + " " + std::to_string(scan));
 }
 
-void Recorder::click(int64_t atMicros, int x, int y, MouseButton button) {
+void ScriptWriter::click(int64_t atMicros, int x, int y, MouseButton button) {
     x = std::clamp(x, 0, ScreenWidth - 1);
     y = std::clamp(y, 0, ScreenHeight - 1);
     // A move held from earlier in the step is overtaken by the click's own.
@@ -62,13 +62,13 @@ void Recorder::click(int64_t atMicros, int x, int y, MouseButton button) {
                        (button == MouseButton::Left ? " left" : " right"));
 }
 
-void Recorder::move(int x, int y) {
+void ScriptWriter::move(int x, int y) {
     movePending = true;
     pendingX = std::clamp(x, 0, ScreenWidth - 1);
     pendingY = std::clamp(y, 0, ScreenHeight - 1);
 }
 
-void Recorder::endStep(int64_t atMicros) {
+void ScriptWriter::endStep(int64_t atMicros) {
     if (!movePending) return;
     movePending = false;
     if (pendingX == lastX && pendingY == lastY) return;
@@ -77,9 +77,9 @@ void Recorder::endStep(int64_t atMicros) {
     line(atMicros, "move " + std::to_string(pendingX) + " " + std::to_string(pendingY));
 }
 
-void Recorder::quit(int64_t atMicros) {
+void ScriptWriter::quit(int64_t atMicros) {
     endStep(atMicros);
     line(atMicros, "close");
 }
 
-}  // namespace platform::sdl
+}  // namespace platform
