@@ -15,3 +15,9 @@ add_test(NAME Layers.AnIncludeThatClimbsALayerFailsToBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/RunLayerProbes.cmake)
 set_tests_properties(Layers.AnIncludeThatClimbsALayerFailsToBuild PROPERTIES RUN_SERIAL TRUE)
+
+# The same rule read from the sources themselves, so that it covers the
+# files only the browser build compiles (the web backend) as well.
+add_test(NAME Layers.NoIncludeUnderSrcClimbsALayer
+         COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+                 -P ${PROJECT_SOURCE_DIR}/cmake/ScanIncludes.cmake)

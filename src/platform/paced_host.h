@@ -27,12 +27,12 @@ class PacedHost : public Backend {
 public:
     explicit PacedHost(ShownScreen::Format format) : shown(format) {}
 
-    int64_t nowMicros() final { return clock.now(); }
-    void waitUntil(int64_t untilMicros) final;
+    int64_t nowMicros() override { return clock.now(); }
+    void waitUntil(int64_t untilMicros) override;
     // showPage: the new visible page reaches the host at the next frame.
     // The frame is the host's business: the clock stands still and events
     // wait for its next step.
-    void frameSync() final;
+    void frameSync() override;
 
     uint64_t presentCount() const { return presents; }
     // Converts, uploads and shows the screen at once (when it can be shown).
