@@ -1,7 +1,8 @@
 // The one seam between the emulated machine and the host it runs on.  The
-// machine services (screen, input, clock, speaker) call only this; the desktop
-// backend (SDL2) and the headless backend (virtual time, scripted input)
-// implement it.  Until one of them is installed the null machine runs: no
+// machine services (screen, input, clock, speaker) call only this; the
+// headless backend (virtual time, scripted input) implements it, and so do
+// the desktop (SDL2) and the web page through the paced host (paced_host.h),
+// which holds what every real-time host shares.  Until one of them is installed the null machine runs: no
 // window, no sound, input never comes and time runs (virtually, as fast as
 // the program waits), so no caller ever asks whether a backend is there.
 #pragma once
