@@ -3,7 +3,6 @@
 # so they come from a host build (KELPAR_HOST_BUILD, `make build` makes it).
 set(KELPAR_HOST_BUILD ${PROJECT_SOURCE_DIR}/build CACHE PATH
     "Host build folder that holds generated/charset.cpp and the data files")
-set(KELPAR_DATA_FILES KELPAR.OV1 KELPAR.OV2 KELPAR.JFT KELPAR.OV4 KELPAR.OV5 KELPAR.OV7)
 foreach(file generated/charset.cpp ${KELPAR_DATA_FILES})
   if(NOT EXISTS ${KELPAR_HOST_BUILD}/${file})
     message(FATAL_ERROR "${KELPAR_HOST_BUILD}/${file} is missing: build the host first (make build)")

@@ -13,8 +13,9 @@ packages=(
   console-setup-linux
   emscripten node-acorn nodejs chromium
 )
-# The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream validators.
-packages+=(dpkg-dev desktop-file-utils appstream)
+# The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream
+# validators, lintian.
+packages+=(dpkg-dev desktop-file-utils appstream lintian)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -172,7 +172,8 @@ bool parseEvent(LineReader& reader, int line, int64_t& lastTime, Script& script,
         return false;
     }
     if (*time < lastTime) {
-        problem = "time " + timeWord + " is earlier than the line before";
+        problem = "time " + timeWord +
+                  " is earlier than the line before: the lines must come in time order";
         return false;
     }
     lastTime = *time;

@@ -27,9 +27,10 @@ const char* const helpText =
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
-    "F12 saves a picture of the screen in the current folder.\n"
+    "F12 saves a picture of the screen in the current folder (else in the pictures\n"
+    "folder or the home folder).\n"
     "The data files are looked for in the current folder, beside the program and in\n"
-    "the installed share/kelpar; KELPAR.SCR, the top ten, stays beside them when that\n"
+    "the installed share/games/kelpar; KELPAR.SCR, the top ten, stays beside them when that\n"
     "folder is writable, else in $XDG_DATA_HOME/kelpar (~/.local/share/kelpar).\n";
 
 struct Options {

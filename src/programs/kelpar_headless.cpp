@@ -1,7 +1,8 @@
 // kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
+// kelpar-headless --help | --version
 //
 // Runs the program on the headless machine in the current directory (its data
-// read from there, or from the installed share/kelpar beside bin/).  Prints
+// read from there, or from the installed share/games/kelpar beside games/).  Prints
 // "ended T" (virtual seconds) and exits with the program's status when it
 // ends, or "limit T" and exits 3 when virtual time passes the limit (default
 // 7200 s).  A bad command line or script exits 2 with a message on stderr.
@@ -29,9 +30,29 @@ namespace {
 constexpr int ExitBadUse = 2;
 constexpr int ExitLimit = 3;
 
+const char* const usageText =
+    "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n"
+    "       kelpar-headless --help | --version\n";
+
+const char* const helpText =
+    "Runs KELPAR without a window, on virtual time, driven by a script.\n"
+    "\n"
+    "  --script FILE     the keys, clicks and shots to play (- for standard input,\n"
+    "                    read as the run goes); without it the program runs alone\n"
+    "  --tones FILE      log every tone as START FREQUENCY DURATION\n"
+    "  --limit SECONDS   stop at this virtual time (default 7200), exit status 3\n"
+    "  --help            this text\n"
+    "  --version         the version\n"
+    "\n"
+    "A script line is one of (times in virtual seconds, in time order):\n"
+    "  clock HH:MM:SS.CC    date MM-DD-YYYY    nomouse\n"
+    "  at T key ASCII SCAN  at T type TEXT     at T move X Y\n"
+    "  at T click X Y [left|right]             at T close\n"
+    "  at T shot FILE.png   at T dump FILE\n"
+    "Prints 'ended T' and exits with the program's status when it ends.\n";
+
 int usage(const std::string& problem) {
-    std::cerr << "kelpar-headless: " << problem << "\n"
-              << "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n";
+    std::cerr << "kelpar-headless: " << problem << "\n" << usageText;
     return ExitBadUse;
 }
 
@@ -67,6 +88,14 @@ int main(int argc, char** argv) {
     platform::headless::RunOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::cout << usageText << helpText;
+            return 0;
+        }
+        if (option == "--version") {
+            std::cout << "kelpar-headless " << KELPAR_VERSION << "\n";
+            return 0;
+        }
         if (option != "--script" && option != "--tones" && option != "--limit")
             return usage("unknown option '" + option + "'");
         if (i + 1 >= argc) return usage(option + " needs a value");

@@ -1,7 +1,7 @@
 // Where the program's files live.
 //
 // The data files are looked for in the current folder, beside the program
-// and in the installed data folder (share/kelpar beside the program's bin/);
+// and in the installed data folder (share/games/kelpar beside the program's games/);
 // the first folder that holds them all is the one the program reads.  The
 // top-ten table KELPAR.SCR stays with the data when that folder is writable
 // (as it always has); beside installed data, or in a folder the user cannot

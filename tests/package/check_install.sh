@@ -24,15 +24,33 @@ else
   depends=$(dpkg-deb -f "$deb" Depends)
   case "$depends" in *libsdl2*) ;; *) fail "the package does not depend on SDL: $depends" ;; esac
   dpkg-deb -x "$deb" "$scratch/root"
+  # What a distribution asks of a package: no lintian error or warning.
+  if command -v lintian >/dev/null; then
+    lintian --fail-on error,warning "$deb" >"$scratch/lintian" 2>&1 ||
+      fail "lintian: $(cat "$scratch/lintian")"
+  fi
 fi
 usr=$scratch/root/usr
 
-for f in bin/kelpar bin/kelpar-headless share/man/man6/kelpar.6 \
+data=share/games/kelpar
+for f in games/kelpar games/kelpar-headless \
+         share/man/man6/kelpar.6.gz share/man/man6/kelpar-headless.6.gz \
          share/applications/io.github.kelpar.Kelpar.desktop \
          share/metainfo/io.github.kelpar.Kelpar.metainfo.xml \
-         share/kelpar/KELPAR.OV1 share/kelpar/KELPAR.OV2 share/kelpar/KELPAR.OV4 \
-         share/kelpar/KELPAR.OV5 share/kelpar/KELPAR.OV7 share/kelpar/KELPAR.JFT; do
+         share/doc/kelpar/README.md share/doc/kelpar/copyright share/doc/kelpar/changelog.gz \
+         $data/KELPAR.OV1 $data/KELPAR.OV2 $data/KELPAR.OV4 \
+         $data/KELPAR.OV5 $data/KELPAR.OV7 $data/KELPAR.JFT; do
   [ -f "$usr/$f" ] || fail "missing $f"
+done
+# Every picture the installed README shows is installed beside it.
+for picture in $(grep -o '(docs/[^)]*\.png)' "$usr/share/doc/kelpar/README.md" | tr -d '()'); do
+  [ -f "$usr/share/doc/kelpar/$picture" ] || fail "the README shows $picture, not installed"
+done
+# The man pages, as man reads them: no warning from the formatter.
+for page in kelpar kelpar-headless; do
+  warnings=$(zcat "$usr/share/man/man6/$page.6.gz" | LC_ALL=C.UTF-8 MANWIDTH=80 \
+             man --warnings -l - 2>&1 >/dev/null) || fail "man $page"
+  [ -z "$warnings" ] || fail "man $page: $warnings"
 done
 # The icons: PNGs of their size (the width and height of the IHDR chunk).
 for size in 48 128 256; do
@@ -46,33 +64,38 @@ if command -v desktop-file-validate >/dev/null; then
     fail "desktop entry"
 fi
 if command -v appstreamcli >/dev/null; then
-  appstreamcli validate --no-net "$usr/share/metainfo/io.github.kelpar.Kelpar.metainfo.xml" \
-    >/dev/null || fail "AppStream metadata"
+  appstreamcli validate --no-net --pedantic --explain \
+    "$usr/share/metainfo/io.github.kelpar.Kelpar.metainfo.xml" >"$scratch/appstream" 2>&1 ||
+    fail "AppStream metadata: $(cat "$scratch/appstream")"
+  grep -q '^[WE]:' "$scratch/appstream" && fail "AppStream metadata: $(cat "$scratch/appstream")"
 fi
 
 # The command line of the installed game.
-"$usr/bin/kelpar" --version | grep -q '^kelpar [0-9]' || fail "--version"
-"$usr/bin/kelpar" --help | grep -q -- '--record FILE' || fail "--help"
+"$usr/games/kelpar" --version | grep -q '^kelpar [0-9]' || fail "--version"
+"$usr/games/kelpar" --help | grep -q -- '--record FILE' || fail "--help"
+"$usr/games/kelpar-headless" --version | grep -q '^kelpar-headless [0-9]' ||
+  fail "kelpar-headless --version"
+"$usr/games/kelpar-headless" --help | grep -q -- '--script FILE' || fail "kelpar-headless --help"
 status=0
-"$usr/bin/kelpar" --no-such-option 2>"$scratch/err" >/dev/null || status=$?
+"$usr/games/kelpar" --no-such-option 2>"$scratch/err" >/dev/null || status=$?
 [ "$status" = 2 ] || fail "a bad option gives status $status"
 grep -q "unknown option '--no-such-option'" "$scratch/err" || fail "no message for a bad option"
 
-# Run from an empty folder of its own: the data come from share/kelpar, the
+# Run from an empty folder of its own: the data come from share/games/kelpar, the
 # table goes to the user's data folder, made on this first run; the first
 # run shows the directions, whose page is on the screen at 4 s.
 mkdir -p "$scratch/work" "$scratch/home"
 cd "$scratch/work"
 printf 'at 4 shot first.png\nat 4.5 close\n' >script.txt
-out=$(env -u XDG_DATA_HOME HOME="$scratch/home" "$usr/bin/kelpar-headless" --script script.txt \
+out=$(env -u XDG_DATA_HOME HOME="$scratch/home" "$usr/games/kelpar-headless" --script script.txt \
       --limit 30 2>"$scratch/err") || fail "the runner failed: $out $(cat "$scratch/err")"
 [ -s "$scratch/err" ] && fail "standard error: $(cat "$scratch/err")"
 [ -f "$scratch/home/.local/share/kelpar/KELPAR.SCR" ] ||
   fail "no KELPAR.SCR in ~/.local/share/kelpar: $(ls -R "$scratch/home")"
 [ -f first.png ] || fail "no screenshot"
-[ -e "$usr/share/kelpar/KELPAR.SCR" ] && fail "the table was written into the installed data"
+[ -e "$usr/$data/KELPAR.SCR" ] && fail "the table was written into the installed data"
 # $XDG_DATA_HOME is honoured, and nothing lands in the folder it ran in but the shot.
-XDG_DATA_HOME="$scratch/xdg" HOME="$scratch/home" "$usr/bin/kelpar-headless" \
+XDG_DATA_HOME="$scratch/xdg" HOME="$scratch/home" "$usr/games/kelpar-headless" \
   --script script.txt --limit 30 >/dev/null 2>&1 || fail "second run"
 [ -f "$scratch/xdg/kelpar/KELPAR.SCR" ] || fail "no KELPAR.SCR in \$XDG_DATA_HOME/kelpar"
 [ "$(ls)" = "first.png
@@ -80,8 +103,8 @@ script.txt" ] || fail "files left in the working folder: $(ls)"
 
 # Without the data, standard error names the folders searched (the desktop
 # game; it stops there when no display can be had either).
-rm -rf "$usr/share/kelpar"
-env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$usr/bin/kelpar" \
+rm -rf "${usr:?}/$data"
+env -u SDL_VIDEODRIVER -u DISPLAY -u WAYLAND_DISPLAY timeout 10 "$usr/games/kelpar" \
   >/dev/null 2>"$scratch/err" || true
-grep -q "$usr/share/kelpar" "$scratch/err" || fail "the folders searched: $(cat "$scratch/err")"
+grep -q "$usr/$data" "$scratch/err" || fail "the folders searched: $(cat "$scratch/err")"
 echo "ok: $mode"

@@ -16,7 +16,10 @@ public:
         unsetenv(name);
     }
     ~WithoutVariable() {
-        if (had) setenv(name, saved.c_str(), 1);
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
     }
 
 private:
@@ -31,6 +34,17 @@ TEST(SdlBackendWithoutDisplay, RefusesToRunUnseen) {
     platform::SdlBackend backend;
     EXPECT_FALSE(backend.open());
     EXPECT_FALSE(backend.error().empty());
+}
+
+// A display named but not served (a server gone away) is called that, not
+// by the name of the driver that failed.
+TEST(SdlBackendWithoutDisplay, NamesADisplayThatDoesNotAnswer) {
+    WithoutVariable driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("DISPLAY", ":4093", 1);
+    platform::SdlBackend backend;
+    EXPECT_FALSE(backend.open());
+    EXPECT_EQ(backend.error(), "the display DISPLAY=:4093 does not answer");
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "platform/png_writer.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -17,6 +19,7 @@
 #include "platform/sdl/sdl_pointer.h"
 #include "platform/sdl/sdl_quiet.h"
 #include "platform/sdl/sdl_sharp_scale.h"
+#include "platform/sdl/sdl_shot_places.h"
 
 namespace platform {
 
@@ -25,6 +28,8 @@ namespace {
 constexpr int64_t ShortRestMicros = 5000;
 // The screenshot: the page at 4:3, twice across.
 constexpr int ShotWidth = 1280, ShotHeight = 960;
+// How long the title tells where a screenshot went.
+constexpr int64_t TitleNoteMicros = 4000000;
 
 WallClock localClockNow() {
     timespec now{};
@@ -54,6 +59,17 @@ WallClock localClockNow() {
     throw QuitRequested{};
 }
 
+// Why SDL found no display to use: one the environment names did not answer
+// (a server that is gone, a display number nobody serves), or none is named.
+std::string noDisplayReason(const std::string& otherwise) {
+    for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && value[0] != '\0')
+            return std::string("the display ") + name + "=" + value + " does not answer";
+    }
+    return otherwise;
+}
+
 }  // namespace
 
 SdlBackend::~SdlBackend() { close(); }
@@ -64,6 +80,7 @@ bool SdlBackend::open() {
     sdl::quietHostLibraries();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         errorText = SDL_GetError();
+        if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) errorText = noDisplayReason(errorText);
         return false;
     }
     // Without a display SDL falls back to drivers that show nothing; the
@@ -72,7 +89,7 @@ bool SdlBackend::open() {
     const bool invisible = driver != nullptr && (std::string(driver) == "offscreen" ||
                                                  std::string(driver) == "dummy");
     if (invisible && SDL_getenv("SDL_VIDEODRIVER") == nullptr) {
-        errorText = "no display to open a window on";
+        errorText = noDisplayReason("no display to open a window on");
         SDL_Quit();
         return false;
     }
@@ -141,16 +158,28 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
     localtime_r(&now.tv_sec, &local);
     char stem[48];
     std::strftime(stem, sizeof stem, "kelpar-%Y-%m-%d-%H%M%S", &local);
-    // Two in the same second get a number.
-    std::string name = std::string(stem) + ".png";
-    for (int n = 2; n < 100; ++n) {
-        std::FILE* existing = std::fopen(name.c_str(), "rb");
-        if (existing == nullptr) break;
-        std::fclose(existing);
-        name = std::string(stem) + "-" + std::to_string(n) + ".png";
+    // The first folder that takes the picture; two in the same second get a number.
+    for (const std::string& folder : sdl::screenshotFolders()) {
+        const std::string base = folder.empty() ? std::string(stem) : folder + "/" + stem;
+        std::string name = base + ".png";
+        for (int n = 2; n < 100; ++n) {
+            std::FILE* existing = std::fopen(name.c_str(), "rb");
+            if (existing == nullptr) break;
+            std::fclose(existing);
+            name = base + "-" + std::to_string(n) + ".png";
+        }
+        std::string problem;
+        if (writePng(name, ShotWidth, ShotHeight, shot, problem)) return name;
+        if (error.empty()) error = problem;   // the current folder's reason tells most
     }
-    if (!writePng(name, ShotWidth, ShotHeight, shot, error)) return "";
-    return name;
+    return "";
+}
+
+// The title tells for a moment where the picture went.
+void SdlBackend::tellInTitle(const std::string& text) {
+    if (video.window() == nullptr) return;
+    SDL_SetWindowTitle(video.window(), ("KELPAR - " + text).c_str());
+    titleUntilMicros = hostMicros() + TitleNoteMicros;
 }
 
 // --- events --------------------------------------------------------------------
@@ -204,10 +233,15 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
             if (event.key.repeat == 0) {
                 std::string error;
                 const std::string name = saveScreenshot(error);
-                if (name.empty())
+                if (name.empty()) {
                     std::fprintf(stderr, "kelpar: no screenshot: %s\n", error.c_str());
-                else
+                    tellInTitle("no screenshot: " + error);
+                } else {
                     std::printf("kelpar: screenshot %s\n", name.c_str());
+                    char here[4096];
+                    const bool relative = name[0] != '/' && getcwd(here, sizeof here) != nullptr;
+                    tellInTitle("screenshot " + (relative ? std::string(here) + "/" : "") + name);
+                }
                 std::fflush(stdout);
             }
             break;
@@ -252,6 +286,10 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
 }
 
 void SdlBackend::takeEvents() {
+    if (titleUntilMicros != 0 && hostMicros() >= titleUntilMicros) {
+        titleUntilMicros = 0;
+        if (video.window() != nullptr) SDL_SetWindowTitle(video.window(), "KELPAR");
+    }
     if (tellSilent && audio.state() == sdl::AudioOut::State::Failed) {
         const std::function<void()> tell = std::move(tellSilent);
         tellSilent = nullptr;

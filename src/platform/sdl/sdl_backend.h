@@ -62,8 +62,11 @@ public:
     int64_t frameMicros() const { return video.frameMicros(); }
     const char* rendererName() const { return video.rendererName(); }
     // F12: the screen as a 4:3 PNG named with the date and time, in the
-    // current folder; the file name, or empty with `error` set.
+    // current folder, else the pictures folder, else the home folder (see
+    // sdl_shot_places.h); the file's path, or empty with `error` set.
     std::string saveScreenshot(std::string& error);
+    // The window's title for a few seconds: "KELPAR - text".
+    void tellInTitle(const std::string& text);
 
 private:
     // The host's side of the paced machine.
@@ -90,6 +93,7 @@ private:
     ScriptWriter recorder;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
+    int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
 };
 
 }  // namespace platform

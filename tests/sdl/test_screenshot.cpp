@@ -1,0 +1,93 @@
+// F12's picture: the folder it goes to when the current one cannot take it.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/machine.h"
+#include "platform/sdl/sdl_backend.h"
+#include "platform/sdl/sdl_shot_places.h"
+
+namespace fs = std::filesystem;
+using platform::sdl::picturesFolderIn;
+
+namespace {
+
+struct UserDirsCase {
+    const char* text;
+    const char* home;
+    const char* folder;
+};
+
+TEST(ScreenshotPlaces, PicturesFolderFromUserDirs) {
+    const UserDirsCase cases[] = {
+        {"XDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"$HOME/Pictures\"\n", "/home/a",
+         "/home/a/Pictures"},
+        {"# written by xdg-user-dirs-update\n  XDG_PICTURES_DIR=\"/srv/pics\"\r\n", "/home/a",
+         "/srv/pics"},
+        {"XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", "", ""},           // no home to expand
+        {"XDG_PICTURES_DIR=\"Pictures\"\n", "/home/a", ""},        // not a path
+        {"XDG_MUSIC_DIR=\"$HOME/Music\"\n", "/home/a", ""},
+        {"", "/home/a", ""},
+    };
+    for (const UserDirsCase& c : cases)
+        EXPECT_EQ(picturesFolderIn(c.text, c.home), c.folder) << c.text;
+}
+
+// Sets a variable for the life of the object.
+class WithVariable {
+public:
+    WithVariable(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) saved = old, had = true;
+        setenv(name, value.c_str(), 1);
+    }
+    ~WithVariable() {
+        if (had)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+
+private:
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
+// A current folder that is gone takes no file (whoever runs the test), so
+// the picture goes to the pictures folder, and without that to the home.
+TEST(ScreenshotPlaces, FallsBackToPicturesThenHome) {
+    const fs::path scratch = fs::temp_directory_path() / ("kelpar-shot-" + std::to_string(getpid()));
+    fs::remove_all(scratch);
+    fs::create_directories(scratch / "config");
+    fs::create_directories(scratch / "Pictures");
+    fs::create_directories(scratch / "gone");
+    std::ofstream(scratch / "config" / "user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
+    WithVariable home("HOME", scratch.string()), config("XDG_CONFIG_HOME", (scratch / "config").string());
+    const fs::path before = fs::current_path();
+    fs::current_path(scratch / "gone");
+    fs::remove(scratch / "gone");
+
+    platform::resetMachine();
+    platform::SdlBackend backend;
+    std::string error;
+    const std::string inPictures = backend.saveScreenshot(error);
+    EXPECT_EQ(fs::path(inPictures).parent_path(), scratch / "Pictures") << error;
+    EXPECT_TRUE(fs::is_regular_file(inPictures));
+
+    fs::remove_all(scratch / "Pictures");
+    error.clear();
+    const std::string inHome = backend.saveScreenshot(error);
+    EXPECT_EQ(fs::path(inHome).parent_path(), scratch) << error;
+    EXPECT_TRUE(fs::is_regular_file(inHome));
+    EXPECT_EQ(fs::path(inHome).extension(), ".png");
+
+    fs::current_path(before);
+    fs::remove_all(scratch);
+}
+
+}  // namespace
