@@ -22,10 +22,12 @@ add_custom_target(kelpar_icons ALL DEPENDS ${icon_outputs})
 set(KELPAR_HOMEPAGE "https://github.com/kelpar/kelpar" CACHE STRING "The project's address")
 set(KELPAR_MAINTAINER "KELPAR developers <kelpar@users.noreply.github.com>" CACHE STRING
     "The package's maintainer, as Name <address>")
+# The pictures of docs/screenshots as the project serves them.
+set(KELPAR_PICTURES_URL "https://raw.githubusercontent.com/kelpar/kelpar/main/docs/screenshots")
 set(KELPAR_RELEASE_DATE 2026-12-25)
 set(KELPAR_RELEASE_DATE_RFC2822 "Fri, 25 Dec 2026 12:00:00 +0000")
 
-set(KELPAR_APP_ID io.github.kelpar.Kelpar)
+set(KELPAR_APP_ID io.github.kelpar.kelpar)
 set(packaging ${CMAKE_BINARY_DIR}/packaging)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/${KELPAR_APP_ID}.metainfo.xml
                ${packaging}/${KELPAR_APP_ID}.metainfo.xml @ONLY)

@@ -35,8 +35,8 @@ usr=$scratch/root/usr
 data=share/games/kelpar
 for f in games/kelpar games/kelpar-headless \
          share/man/man6/kelpar.6.gz share/man/man6/kelpar-headless.6.gz \
-         share/applications/io.github.kelpar.Kelpar.desktop \
-         share/metainfo/io.github.kelpar.Kelpar.metainfo.xml \
+         share/applications/io.github.kelpar.kelpar.desktop \
+         share/metainfo/io.github.kelpar.kelpar.metainfo.xml \
          share/doc/kelpar/README.md share/doc/kelpar/copyright share/doc/kelpar/changelog.gz \
          $data/KELPAR.OV1 $data/KELPAR.OV2 $data/KELPAR.OV4 \
          $data/KELPAR.OV5 $data/KELPAR.OV7 $data/KELPAR.JFT; do
@@ -60,12 +60,12 @@ for size in 48 128 256; do
   [ "$dims" = "${size}x${size}" ] || fail "icon $size is $dims"
 done
 if command -v desktop-file-validate >/dev/null; then
-  desktop-file-validate "$usr/share/applications/io.github.kelpar.Kelpar.desktop" ||
+  desktop-file-validate "$usr/share/applications/io.github.kelpar.kelpar.desktop" ||
     fail "desktop entry"
 fi
 if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net --pedantic --explain \
-    "$usr/share/metainfo/io.github.kelpar.Kelpar.metainfo.xml" >"$scratch/appstream" 2>&1 ||
+    "$usr/share/metainfo/io.github.kelpar.kelpar.metainfo.xml" >"$scratch/appstream" 2>&1 ||
     fail "AppStream metadata: $(cat "$scratch/appstream")"
   grep -q '^[WE]:' "$scratch/appstream" && fail "AppStream metadata: $(cat "$scratch/appstream")"
 fi
