@@ -6,6 +6,10 @@
 
 #include "platform/sdl/sdl_backend.h"
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
 
 // Takes a variable out of the environment for the life of the object.
@@ -43,7 +47,14 @@ TEST(SdlBackendWithoutDisplay, NamesADisplayThatDoesNotAnswer) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("DISPLAY", ":4093", 1);
     platform::SdlBackend backend;
+#ifdef __SANITIZE_ADDRESS__
+    // SDL's failed start leaves libdbus a buffer that only dbus_shutdown frees.
+    __lsan_disable();
+#endif
     EXPECT_FALSE(backend.open());
+#ifdef __SANITIZE_ADDRESS__
+    __lsan_enable();
+#endif
     EXPECT_EQ(backend.error(), "the display DISPLAY=:4093 does not answer");
 }
 

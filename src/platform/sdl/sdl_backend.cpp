@@ -81,6 +81,7 @@ bool SdlBackend::open() {
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         errorText = SDL_GetError();
         if (SDL_getenv("SDL_VIDEODRIVER") == nullptr) errorText = noDisplayReason(errorText);
+        SDL_Quit();   // what the failed start left open (its D-Bus link among it)
         return false;
     }
     // Without a display SDL falls back to drivers that show nothing; the
