@@ -133,8 +133,9 @@ TEST_P(BadScript, NamesTheLineAndTheProblem) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, BadScript,
     testing::Values(
-        BadLine{"at 2 key 13 28\n# fine\nat 1.5 key 13 28\n", "line 3: time 1.5 is earlier than the line before: "
-                                                          "the lines must come in time order"},
+        BadLine{"at 2 key 13 28\n# fine\nat 1.5 key 13 28\n",
+                "line 3: time 1.5 is earlier than the line before: "
+                "the lines must come in time order"},
         BadLine{"jump 3\n", "line 1: unknown command 'jump'"},
         BadLine{"\nat 1 wiggle\n", "line 2: unknown event 'wiggle'"},
         BadLine{"at\n", "line 1: 'at' wants a time"},
