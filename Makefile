@@ -45,4 +45,4 @@ web-serve: web
 	node scripts/serve-web.mjs build-web $(PORT)
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-web
+	rm -rf build build-asan build-bench build-fuzz build-web build-wasm

@@ -1,16 +1,38 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/ (make web): the character
-# set and the data files with the host's tools in build/, then every game
-# library and the page with Debian's emscripten.
+# Builds the game for the browser (make web): the character set, the data
+# files and the icons with the host's tools in build/, then every game
+# library and the page with Debian's emscripten in the build tree
+# build-wasm/, and last the folder to publish, build-web/: the page, its
+# script, the game, its data, the icons, the web app manifest and the
+# service worker, whose cache is named for a hash of the other files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 # Debian's emscripten finds its optimizer's parser (node-acorn) here.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
+tree=build-wasm
+out=build-web
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset
-emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DKELPAR_HOST_BUILD="$PWD/build" >/dev/null
-cmake --build build-web -j "$jobs"
-ls -l build-web/index.html build-web/kelpar-page.js build-web/kelpar.js build-web/kelpar.wasm \
-      build-web/kelpar.data | awk '{ printf "%9d  %s\n", $5, $9 }'
+cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset kelpar-assets
+emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DKELPAR_HOST_BUILD="$PWD/build" >/dev/null
+cmake --build "$tree" -j "$jobs"
+
+files=(index.html kelpar-page.js kelpar-audio.js manifest.webmanifest kelpar.js kelpar.wasm kelpar.data)
+icons=(48 192 512)
+stage=$(mktemp -d "$PWD/build-web-new.XXXXXX")
+trap 'rm -rf "$stage"' EXIT
+mkdir -p "$stage/icons"
+for file in "${files[@]}"; do cp "$tree/$file" "$stage/$file"; done
+for size in "${icons[@]}"; do build/kelpar-assets --icon "$size:$stage/icons/kelpar-$size.png"; done
+published=("${files[@]}")
+for size in "${icons[@]}"; do published+=("icons/kelpar-$size.png"); done
+version=$(cd "$stage" && cat "${published[@]}" | sha256sum | cut -c1-16)
+list=$(printf "'%s', " "${published[@]}")
+sed -e "s|@KELPAR_VERSION@|$version|" -e "s|@KELPAR_FILES@|${list%, }|" "$tree/sw.js" >"$stage/sw.js"
+rm -rf "$out"
+mv "$stage" "$out"
+trap - EXIT
+chmod 755 "$out"
+(cd "$out" && ls -l "${published[@]}" sw.js | awk '{ printf "%9d  %s\n", $5, $9 }')
+echo "build-web/ (version $version) is the page to publish"

@@ -36,7 +36,8 @@ if (!webDir || !runner || !dataDir) {
   process.exit(2);
 }
 const chromium = process.env.CHROMIUM ?? 'chromium';
-const artifacts = path.resolve(webDir, 'browser-test');
+// The screens that differ go beside the build tree, never into the page's folder.
+const artifacts = path.resolve(process.env.KELPAR_TEST_ARTIFACTS ?? 'build-wasm/browser-test');
 rmSync(artifacts, { recursive: true, force: true });
 mkdirSync(artifacts, { recursive: true });
 

@@ -41,6 +41,14 @@ EM_ASYNC_JS(int, webKeepFile, (const char* name), {
     return await kelparPage.keepFile(UTF8ToString(name));
 });
 
+// The page's clock in milliseconds: it stands still while the tab is hidden,
+// so that to the machine a hidden tab is a computer suspended.
+EM_JS(double, webClockMillis, (), { return kelparPage.clockMillis(); });
+
+// Gives the page its turn for `millis` of its clock: while the tab is hidden
+// that clock stands, and the rest lasts until the tab is shown again.
+EM_ASYNC_JS(void, webSleep, (double millis), { await kelparPage.sleep(millis); });
+
 // --- the page's events --------------------------------------------------------
 
 EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
@@ -57,20 +65,13 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
     return bios.empty() ? EM_FALSE : EM_TRUE;
 }
 
-EM_BOOL onMouse(int type, const EmscriptenMouseEvent* event, void*) {
-    if (!current) return EM_FALSE;
-    current->mouseAt(event->targetX, event->targetY);
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) current->mouseDown(event->button);
-    return type == EMSCRIPTEN_EVENT_MOUSEDOWN ? EM_TRUE : EM_FALSE;
-}
-
 }  // namespace
 
 WebBackend* openBackend() { return current; }
 
 void WebBackend::open() {
     if (opened) return;
-    startMillis = emscripten_get_now();
+    startMillis = webClockMillis();
     startClock.hour = webStartClockPart(0);
     startClock.minute = webStartClockPart(1);
     startClock.second = webStartClockPart(2);
@@ -83,22 +84,18 @@ void WebBackend::open() {
     pending.clear();
     current = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onKey);
-    emscripten_set_mousemove_callback(Canvas, nullptr, EM_TRUE, onMouse);
-    emscripten_set_mousedown_callback(Canvas, nullptr, EM_TRUE, onMouse);
     opened = true;
 }
 
 void WebBackend::close() {
     if (!opened) return;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(Canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(Canvas, nullptr, EM_TRUE, nullptr);
     if (current == this) current = nullptr;
     opened = false;
 }
 
 int64_t WebBackend::hostMicros() const {
-    return static_cast<int64_t>(std::floor((emscripten_get_now() - startMillis) * 1000.0));
+    return static_cast<int64_t>(std::floor((webClockMillis() - startMillis) * 1000.0));
 }
 
 // The page's clock origin moves on by the lag (a hidden tab, a busy computer).
@@ -187,7 +184,7 @@ int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + Fr
 // timer that is set from a timer for at least 4 ms; a wait that ends late
 // only puts the machine behind the page's clock, and the next steps catch up.
 void WebBackend::sleepFor(int64_t micros) {
-    emscripten_sleep(static_cast<unsigned>(std::max<int64_t>(0, (micros + 999) / 1000)));
+    webSleep(static_cast<double>(std::max<int64_t>(0, (micros + 999) / 1000)));
     lastTurnMicros = hostMicros();
 }
 
@@ -258,6 +255,27 @@ EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate, int bufferSamples)
 EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
     auto* b = platform::web::openBackend();
     return b ? b->renderAudio(count) : nullptr;
+}
+
+// The page's pointer (a mouse, a finger, a pen) at a point of the canvas,
+// in CSS pixels from its corner; its buttons (0 left, 2 right).
+EMSCRIPTEN_KEEPALIVE void kelparWebMouseAt(double cssX, double cssY) {
+    if (auto* b = platform::web::openBackend()) b->mouseAt(cssX, cssY);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebMouseDown(int button) {
+    if (auto* b = platform::web::openBackend()) b->mouseDown(button);
+}
+
+// A key of the page's own (its buttons, the system keyboard's characters),
+// named as a KeyboardEvent names it, so that it gives the keyboard's keys.
+EMSCRIPTEN_KEEPALIVE void kelparWebKey(const char* key, const char* code) {
+    auto* b = platform::web::openBackend();
+    if (!b) return;
+    platform::web::KeyboardEventKeys keys;
+    keys.key = key;
+    keys.code = code;
+    for (const platform::BiosKey& k : platform::web::keysFromKeyboardEvent(keys)) b->keyDown(k);
 }
 
 EMSCRIPTEN_KEEPALIVE double kelparWebNow() {

@@ -1,19 +1,25 @@
-// The page around the game: the canvas at 4:3, the speaker through Web
-// Audio, KELPAR.SCR in the browser's storage (IndexedDB through the file
-// system's IDBFS), and the message at the end.  The game's machine
-// (web_backend.cpp) calls the functions of `kelparPage`; the page calls it
-// back through the exported _kelparWeb* functions.
+// The page around the game: the canvas at 4:3 (with the page's own keys
+// beside or below it where there is no keyboard), the pointer by mouse,
+// finger or pen, the speaker through an AudioWorklet, the page's clock
+// (which stands while the tab is hidden), KELPAR.SCR in the browser's
+// storage (IndexedDB through the file system's IDBFS), the message at the
+// end, and the service worker that keeps the page for playing offline.
+// The game's machine (web_backend.cpp) calls the functions of `kelparPage`;
+// the page calls it back through the exported _kelparWeb* functions.
 'use strict';
 
 var kelparPage = (function () {
   const Width = 640, Height = 350;
-  const AudioBufferSamples = 1024;
   const Folder = '/kelpar', Storage = '/saved';
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
   const message = document.getElementById('message');
   const messageText = document.getElementById('message-text');
   const again = document.getElementById('again');
+  const keys = document.getElementById('keys');
+  const keysToggle = document.getElementById('keys-toggle');
+  const typeButton = document.getElementById('type');
+  const typing = document.getElementById('typing');
 
   // The page as the machine shows it, 640 x 350, then drawn nearest-neighbour
   // onto the canvas at an integer multiple; the browser scales that smoothly
@@ -25,15 +31,52 @@ var kelparPage = (function () {
   const image = pageContext.createImageData(Width, Height);
   const context = canvas.getContext('2d');
   let shown = false;
+  let endedWith = null;
+
+  // --- the layout --------------------------------------------------------------
+  // The largest 4:3 box the window has, less the strip of keys when it is
+  // shown: below the screen when that leaves the screen larger (a phone
+  // held upright), beside it otherwise (a phone on its side).
+  function fitBox(width, height) {
+    const w = Math.max(1, Math.min(width, height * 4 / 3));
+    return { w, h: w * 3 / 4 };
+  }
 
   function fit() {
-    const w = Math.min(window.innerWidth, window.innerHeight * 4 / 3);
-    const h = w * 3 / 4;
-    canvas.style.width = w + 'px';
-    canvas.style.height = h + 'px';
-    canvas.style.left = (window.innerWidth - w) / 2 + 'px';
-    canvas.style.top = (window.innerHeight - h) / 2 + 'px';
-    const scale = Math.max(1, Math.min(8, Math.ceil(h * (window.devicePixelRatio || 1) / Height)));
+    const W = window.innerWidth, H = window.innerHeight;
+    let box, x, y;
+    if (keys.hidden) {
+      box = fitBox(W, H);
+      x = (W - box.w) / 2;
+      y = (H - box.h) / 2;
+    } else {
+      const collapsed = keys.classList.contains('collapsed');
+      keys.className = 'below' + (collapsed ? ' collapsed' : '');
+      keys.style.cssText = `left: 0; top: 0; width: ${W}px`;
+      const stripHeight = keys.offsetHeight;
+      const below = fitBox(W, H - stripHeight);
+      keys.className = 'beside' + (collapsed ? ' collapsed' : '');
+      keys.style.cssText = `left: 0; top: 0; height: ${H}px`;
+      const stripWidth = keys.offsetWidth;
+      const beside = fitBox(W - stripWidth, H);
+      if (below.w >= beside.w) {
+        box = below;
+        x = (W - box.w) / 2;
+        y = Math.max(0, (H - box.h - stripHeight) / 2);
+        keys.className = 'below' + (collapsed ? ' collapsed' : '');
+        keys.style.cssText = `left: ${x}px; top: ${y + box.h}px; width: ${box.w}px`;
+      } else {
+        box = beside;
+        x = Math.max(0, (W - box.w - stripWidth) / 2);
+        y = (H - box.h) / 2;
+        keys.style.cssText = `left: ${x + box.w}px; top: 0; height: ${H}px`;
+      }
+    }
+    canvas.style.width = box.w + 'px';
+    canvas.style.height = box.h + 'px';
+    canvas.style.left = x + 'px';
+    canvas.style.top = y + 'px';
+    const scale = Math.max(1, Math.min(8, Math.ceil(box.h * (window.devicePixelRatio || 1) / Height)));
     if (canvas.width !== Width * scale) {
       canvas.width = Width * scale;
       canvas.height = Height * scale;
@@ -53,6 +96,8 @@ var kelparPage = (function () {
     if (!shown) {
       shown = true;
       message.hidden = true;
+      keys.hidden = false;
+      fit();
       canvas.focus();
     }
   }
@@ -71,40 +116,226 @@ var kelparPage = (function () {
     return clock;
   }
 
+  // --- the page's clock ----------------------------------------------------------
+  // It stands while the tab is hidden: to the machine the time the tab was
+  // away never passed, as on a computer suspended, and the speaker is still.
+  let hiddenSince = document.hidden ? performance.now() : null;
+  let hiddenMillis = 0;
+  const sleepers = new Set();
+
+  function clockMillis() {
+    return (hiddenSince !== null ? hiddenSince : performance.now()) - hiddenMillis;
+  }
+
+  // Resolves after `millis` of the page's clock (a hidden tab's rest lasts
+  // until it is shown again).
+  function sleep(millis) {
+    return new Promise((resolve) => {
+      let timer = 0;
+      const wake = () => {
+        clearTimeout(timer);
+        sleepers.delete(wake);
+        resolve();
+      };
+      sleepers.add(wake);
+      if (hiddenSince === null) timer = setTimeout(wake, millis);
+    });
+  }
+
+  function visibilityChanged() {
+    if (document.hidden && hiddenSince === null) {
+      hiddenSince = performance.now();
+      if (audio && audio.state === 'running') audio.suspend();
+    } else if (!document.hidden && hiddenSince !== null) {
+      hiddenMillis += performance.now() - hiddenSince;
+      hiddenSince = null;
+      if (audio && audio.state === 'suspended' && endedWith === null) audio.resume();
+      for (const wake of [...sleepers]) wake();
+    }
+  }
+  document.addEventListener('visibilitychange', visibilityChanged);
+
   // --- the speaker ---------------------------------------------------------------
-  // Browsers start sound only from a click or a key; the tones before that
-  // are silent.  The game's own synthesizer fills the stream.
+  // Browsers start sound only from a tap, a click or a key; the tones before
+  // that are silent.  The game's own synthesizer renders the samples on the
+  // page's thread, a chunk at a time as the worklet asks for them; the
+  // worklet plays them on the audio thread.
+  const AudioChunkSamples = 512;
+  const AudioBufferedSamples = 2048;   // what the worklet keeps in hand
   const tones = [];   // the last tones queued: [start us, frequency, duration us]
   let audio = null;
   let audioPeak = 0;
 
   function startAudio() {
     if (audio) {
-      if (audio.state === 'suspended') audio.resume();
+      if (audio.state === 'suspended' && hiddenSince === null && endedWith === null) audio.resume();
       return;
     }
+    // Only from an input that lets the page start sound (a touch counts
+    // when the finger lifts): else the browser warns and keeps it silent.
+    if (navigator.userActivation && !navigator.userActivation.isActive) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContext || !Module._kelparWebStartAudio) return;
-    audio = new AudioContext();
-    const node = audio.createScriptProcessor(AudioBufferSamples, 0, 1);
-    node.onaudioprocess = (event) => {
-      const out = event.outputBuffer.getChannelData(0);
-      const pointer = Module._kelparWebRenderAudio(out.length);
-      if (!pointer) {
-        out.fill(0);
-        return;
-      }
-      out.set(HEAPF32.subarray(pointer >> 2, (pointer >> 2) + out.length));
-      for (let i = 0; i < out.length; ++i) audioPeak = Math.max(audioPeak, Math.abs(out[i]));
-    };
-    node.connect(audio.destination);
-    Module._kelparWebStartAudio(audio.sampleRate, AudioBufferSamples);
+    if (!AudioContext || !window.AudioWorkletNode || !Module._kelparWebStartAudio) return;
+    const context = new AudioContext();
+    audio = context;
+    Module._kelparWebStartAudio(context.sampleRate, AudioChunkSamples);
+    context.audioWorklet.addModule('kelpar-audio.js').then(() => {
+      const node = new AudioWorkletNode(context, 'kelpar-speaker', {
+        numberOfInputs: 0, outputChannelCount: [1],
+        processorOptions: { chunk: AudioChunkSamples, buffered: AudioBufferedSamples },
+      });
+      node.port.onmessage = (event) => {
+        const count = event.data;
+        const pointer = Module._kelparWebRenderAudio(count);
+        const samples = pointer ? HEAPF32.slice(pointer >> 2, (pointer >> 2) + count)
+                                : new Float32Array(count);
+        for (let i = 0; i < count; ++i) audioPeak = Math.max(audioPeak, Math.abs(samples[i]));
+        node.port.postMessage(samples, [samples.buffer]);
+      };
+      node.connect(context.destination);
+    }).catch((error) => console.warn('KELPAR: no sound', error));
   }
 
   function toneQueued(frequency, startMicros, durationMicros) {
     tones.push([startMicros, frequency, durationMicros]);
     if (tones.length > 512) tones.splice(0, tones.length - 512);
   }
+
+  for (const type of ['keydown', 'pointerdown', 'pointerup', 'touchend'])
+    document.addEventListener(type, startAudio, true);
+
+  // --- the pointer ---------------------------------------------------------------
+  // A mouse acts at once.  A finger or a pen taps: the game's pointer goes
+  // where it touches and the left button goes down as it lifts; held still
+  // for half a second, or tapped with a second finger, it is the right
+  // button.  A finger that slides only moves the pointer.
+  const LongPressMillis = 500, Slop = 12;
+  let gesture = null;   // the finger or pen on the screen
+
+  function pointAt(event) {
+    const r = canvas.getBoundingClientRect();
+    Module._kelparWebMouseAt && Module._kelparWebMouseAt(event.clientX - r.left, event.clientY - r.top);
+  }
+  function press(button) {
+    Module._kelparWebMouseDown && Module._kelparWebMouseDown(button);
+  }
+
+  canvas.addEventListener('pointerdown', (event) => {
+    event.preventDefault();
+    if (event.pointerType === 'mouse') {
+      canvas.focus();
+      pointAt(event);
+      if (event.button === 0 || event.button === 2) press(event.button);
+      return;
+    }
+    if (gesture) {
+      // A second finger: the right button, and the first one's tap is off.
+      if (!gesture.done) {
+        clearTimeout(gesture.timer);
+        gesture.done = true;
+        press(2);
+      }
+      gesture.fingers.add(event.pointerId);
+      return;
+    }
+    pointAt(event);
+    gesture = { id: event.pointerId, x: event.clientX, y: event.clientY, done: false,
+                fingers: new Set([event.pointerId]) };
+    gesture.timer = setTimeout(() => {
+      if (!gesture || gesture.done) return;
+      gesture.done = true;
+      press(2);
+    }, LongPressMillis);
+  });
+
+  canvas.addEventListener('pointermove', (event) => {
+    if (event.pointerType === 'mouse') {
+      pointAt(event);
+      return;
+    }
+    if (!gesture || event.pointerId !== gesture.id) return;
+    if (Math.hypot(event.clientX - gesture.x, event.clientY - gesture.y) > Slop && !gesture.done) {
+      clearTimeout(gesture.timer);
+      gesture.done = true;   // a slide, no tap
+    }
+    if (gesture.done && gesture.fingers.size === 1) pointAt(event);
+  });
+
+  function pointerEnded(event, tapped) {
+    if (event.pointerType === 'mouse' || !gesture || !gesture.fingers.has(event.pointerId)) return;
+    if (event.pointerId === gesture.id && !gesture.done && tapped) {
+      clearTimeout(gesture.timer);
+      gesture.done = true;
+      pointAt(event);
+      press(0);
+    }
+    gesture.fingers.delete(event.pointerId);
+    if (gesture.fingers.size === 0) {
+      clearTimeout(gesture.timer);
+      gesture = null;
+    }
+  }
+  canvas.addEventListener('pointerup', (event) => pointerEnded(event, true));
+  canvas.addEventListener('pointercancel', (event) => pointerEnded(event, false));
+  document.addEventListener('contextmenu', (event) => event.preventDefault());
+
+  // --- the page's keys -----------------------------------------------------------
+  // Each button gives the key a keyboard gives (its KeyboardEvent names go
+  // the way of a real key press).  Shown where the pointer is coarse (a
+  // touchscreen) or when asked for (?keys=on, or the Keys button, which the
+  // page remembers); collapsed, only the Keys button is left.
+  function sendKey(key, code) {
+    if (Module._kelparWebKey) Module.ccall('kelparWebKey', null, ['string', 'string'], [key, code]);
+  }
+
+  function keysWanted() {
+    const asked = params.get('keys');
+    if (asked === 'on' || asked === 'off') return asked === 'on';
+    let kept = null;
+    try { kept = localStorage.getItem('kelpar-keys'); } catch (e) {}
+    if (kept === 'on' || kept === 'off') return kept === 'on';
+    return window.matchMedia('(pointer: coarse)').matches;
+  }
+  function showKeys(on) {
+    keys.classList.toggle('collapsed', !on);
+    keysToggle.textContent = on ? 'Hide' : 'Keys';
+    keysToggle.setAttribute('aria-expanded', String(on));
+    fit();
+  }
+  showKeys(keysWanted());
+  keysToggle.addEventListener('click', () => {
+    const on = keys.classList.contains('collapsed');
+    try { localStorage.setItem('kelpar-keys', on ? 'on' : 'off'); } catch (e) {}
+    showKeys(on);
+  });
+
+  for (const button of keys.querySelectorAll('button')) {
+    button.tabIndex = -1;
+    // The focus stays where it was (the system keyboard stays open).
+    button.addEventListener('mousedown', (event) => event.preventDefault());
+  }
+  for (const button of keys.querySelectorAll('button[data-key]'))
+    button.addEventListener('click', () => sendKey(button.dataset.key, button.dataset.code));
+
+  // The system keyboard, for the initials: a hidden text field takes its
+  // characters.  A key the keyboard reports by name (Enter, Backspace) goes
+  // through the page's keyboard like any other and never reaches the field.
+  typeButton.addEventListener('click', () => {
+    if (document.activeElement === typing) typing.blur();
+    else typing.focus();
+  });
+  typing.addEventListener('focus', () => typeButton.setAttribute('aria-pressed', 'true'));
+  typing.addEventListener('blur', () => typeButton.setAttribute('aria-pressed', 'false'));
+  function typed(event) {
+    if (event && event.inputType === 'deleteContentBackward') sendKey('Backspace', 'Backspace');
+    for (const character of typing.value) {
+      if (character === '\n') sendKey('Enter', 'Enter');
+      else sendKey(character, '');
+    }
+    typing.value = '';
+  }
+  typing.addEventListener('input', (event) => { if (!event.isComposing) typed(event); });
+  typing.addEventListener('compositionend', () => typed(null));
 
   // --- KELPAR.SCR in the browser's storage ------------------------------------
   let storage = false;   // the storage could be read at start
@@ -152,26 +383,34 @@ var kelparPage = (function () {
   }
 
   // --- the end -------------------------------------------------------------------
+  // The message and its button alone: the screen and the keys go.
   function ended(status) {
+    endedWith = status;
     canvas.hidden = true;
+    keys.hidden = true;
+    typing.blur();
     messageText.textContent = status === 0 ? 'KELPAR has ended.' : 'KELPAR has ended (status ' + status + ').';
     again.hidden = false;
     message.hidden = false;
     again.focus();
     if (audio) audio.suspend();
-    endedWith = status;
   }
-  let endedWith = null;
   again.addEventListener('click', () => location.reload());
 
-  for (const type of ['keydown', 'mousedown', 'touchstart'])
-    document.addEventListener(type, startAudio, true);
-  canvas.addEventListener('contextmenu', (event) => event.preventDefault());
   window.addEventListener('resize', fit);
   fit();
 
+  // --- offline -------------------------------------------------------------------
+  // The service worker keeps this build's files, so that the page opens
+  // again without the network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    navigator.serviceWorker.register('sw.js').catch((error) =>
+      console.warn('KELPAR: the page is not kept for offline play', error));
+  }
+
   return {
     startClock, present, toneQueued, inputTaken, keepFile, ended, restoreFiles,
+    clockMillis, sleep,
     // What a player or a test may look at.
     pageCanvas: page,
     tones,
@@ -182,6 +421,8 @@ var kelparPage = (function () {
       mouse: Module._kelparWebMouse ? Module._kelparWebMouse() : -1,
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
       audio: audio ? audio.state : 'none', audioPeak,
+      hidden: hiddenSince !== null,
+      offline: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
     }),
   };
 })();
