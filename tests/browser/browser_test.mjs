@@ -21,8 +21,23 @@
 //   - a sunk boat, the initials, no to playing again: the page's end message;
 //   - the tones after the first click reach Web Audio at the speaker's level;
 //   - KELPAR.SCR is the runner's file byte for byte, survives a reload, and a
-//     save the browser's storage refuses keeps the old table.
-// It prints the CPU share of the browser while the game waits and plays.
+//     save the browser's storage refuses keeps the old table;
+//   - a hidden tab stops the machine's clock and mutes the speaker, and the
+//     game goes on when the tab is shown again;
+//   - the end page shows its message and its button alone (what is drawn,
+//     not the attributes);
+//   - on an emulated phone, by touch alone, in a browser context of its own
+//     (a first run): the layout upright and on its side (the screen fits the
+//     width, then the height; the page's keys below or beside it, never over
+//     it, each at least 44 px), the directions left with the page's Esc, a
+//     tap that turns a tile, the quit dialog answered no by a long press,
+//     the initials typed on the system keyboard and ended with the page's
+//     Enter, the page's Y and N, the end page; its screens are the runner's;
+//   - offline: with the server stopped, the page reloaded from the service
+//     worker's cache draws the title;
+//   - no page logged a warning or an error (the browser's own included).
+// It prints the CPU share of the browser while the game waits and plays, and
+// leaves screenshots of the phone's layout in build-wasm/browser-test/.
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
@@ -52,54 +67,16 @@ function check(name, ok, detail = '') {
   return ok;
 }
 
-// --- the page --------------------------------------------------------------------
+// --- the pages -------------------------------------------------------------------
 
 const profile = mkdtempSync(path.join(os.tmpdir(), 'kelpar-chromium-'));
 const { server, url } = await serveFolder(path.resolve(webDir));
 const browser = new Browser(chromium, profile);
-const page = await browser.page();
 const address = `${url}index.html?clock=${Clock}&date=${Date_}`;
 const watchdog = setTimeout(() => {
   console.error('browser test: out of time');
   process.exit(1);
-}, 150000);
-
-const state = () => page.evaluate('kelparPage.state()');
-
-async function waitFor(what, test, timeoutMs) {
-  const end = Date.now() + timeoutMs;
-  for (;;) {
-    // A page still loading has no state yet.
-    const s = await state().catch((error) => ({ error: error.message }));
-    if (!s.error && test(s)) return s;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-    await sleep(20);
-  }
-}
-const untilMachineTime = (micros, timeoutMs = 30000) =>
-  waitFor(`machine time ${micros}`, (s) => s.now >= micros, timeoutMs);
-
-async function open() {
-  await page.send('Page.navigate', { url: address });
-  await waitFor('the first picture', (s) => s.shown, 20000);
-}
-
-// The 640 x 350 picture the page last presented (pointer included).
-async function capture(name) {
-  const result = await page.evaluate(`(() => {
-    const now = kelparPage.state().now;
-    const data = kelparPage.pageCanvas.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
-    let text = '';
-    for (let i = 0; i < data.length; i += 0x8000)
-      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return { now, mouse: kelparPage.state().mouse, pixels: btoa(text) };
-  })()`);
-  const rgba = Buffer.from(result.pixels, 'base64');
-  const rgb = new Uint8Array(W * H * 3);
-  for (let i = 0; i < W * H; ++i)
-    for (let k = 0; k < 3; ++k) rgb[i * 3 + k] = rgba[i * 4 + k];
-  return { name, now: result.now, mouse: { x: Math.floor(result.mouse / 1000), y: result.mouse % 1000 }, rgb };
-}
+}, 240000);
 
 // Pixels that differ, outside the pointer's box.
 function differences(a, b, mouse) {
@@ -113,50 +90,183 @@ function differences(a, b, mouse) {
   return count;
 }
 
-// Sends input; returns when the page's machine has taken it.
-const inputs = [];
-async function send(line, dispatch) {
-  const before = (await state()).lastInput;
-  await dispatch();
-  const s = await waitFor(`input ${line}`, (s) => s.lastInput !== before, 5000);
-  inputs.push({ at: s.lastInput, line: line.replace('@', `${s.mouse % 1000}`).replace('#', `${Math.floor(s.mouse / 1000)}`) });
-}
-
-const throttle = (rate) => page.send('Emulation.setCPUThrottlingRate', { rate });
-
-async function canvasBox() {
-  return page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
-    return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
-}
-async function movePointer(px, py) {
-  const box = await canvasBox();
-  const x = box.left + (px + 0.5) * box.width / W, y = box.top + (py + 0.5) * box.height / H;
-  await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
-  return { x, y };
-}
-async function click(px, py) {
-  const { x, y } = await movePointer(px, py);
-  await send('click # @', async () => {
-    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
-    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
-  });
-}
 const KeyCodes = { Escape: [27, 'Escape', 1], Enter: [13, 'Enter', 28] };
-async function key(name) {
-  let event, line;
-  if (KeyCodes[name]) {
-    const [ascii, code, scan] = KeyCodes[name];
-    event = { key: name, code, windowsVirtualKeyCode: ascii };
-    line = `key ${ascii} ${scan}`;
-  } else {
-    const upper = name.toUpperCase();
-    event = { key: name, code: `Key${upper}`, text: name, windowsVirtualKeyCode: upper.charCodeAt(0) };
-    line = `type ${name}`;
+
+// A player at one page: what it shows, and its mouse, keyboard and
+// fingers.  Each key, click and tap is noted with the machine time at which
+// it entered (`inputs`), for the runner to replay.
+function player(page) {
+  const state = () => page.evaluate('kelparPage.state()');
+
+  async function waitFor(what, test, timeoutMs) {
+    const end = Date.now() + timeoutMs;
+    for (;;) {
+      // A page still loading has no state yet.
+      const s = await state().catch((error) => ({ error: error.message }));
+      if (!s.error && test(s)) return s;
+      if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
+      await sleep(20);
+    }
   }
-  await send(line, async () => {
-    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
-    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
-  });
+  const untilMachineTime = (micros, timeoutMs = 30000) =>
+    waitFor(`machine time ${micros}`, (s) => s.now >= micros, timeoutMs);
+
+  async function open() {
+    await page.send('Page.navigate', { url: address });
+    await waitFor('the first picture', (s) => s.shown, 20000);
+  }
+
+  // The 640 x 350 picture the page last presented (pointer included).
+  async function capture(name) {
+    const result = await page.evaluate(`(() => {
+      const now = kelparPage.state().now;
+      const data = kelparPage.pageCanvas.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
+      let text = '';
+      for (let i = 0; i < data.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+      return { now, mouse: kelparPage.state().mouse, pixels: btoa(text) };
+    })()`);
+    const rgba = Buffer.from(result.pixels, 'base64');
+    const rgb = new Uint8Array(W * H * 3);
+    for (let i = 0; i < W * H; ++i)
+      for (let k = 0; k < 3; ++k) rgb[i * 3 + k] = rgba[i * 4 + k];
+    return { name, now: result.now, mouse: { x: Math.floor(result.mouse / 1000), y: result.mouse % 1000 }, rgb };
+  }
+
+  // Sends input; returns when the page's machine has taken it.  In `line`,
+  // # and @ become where the game's pointer was.
+  const inputs = [];
+  async function send(line, dispatch) {
+    const before = (await state()).lastInput;
+    await dispatch();
+    const s = await waitFor(`input ${line}`, (s) => s.lastInput !== before, 5000);
+    inputs.push({ at: s.lastInput, line: line.replace('@', `${s.mouse % 1000}`).replace('#', `${Math.floor(s.mouse / 1000)}`) });
+  }
+
+  const throttle = (rate) => page.send('Emulation.setCPUThrottlingRate', { rate });
+
+  const boxOf = (selector) => page.evaluate(`(() => {
+    const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+  const canvasBox = () => boxOf('#screen');
+  // Where a pixel of the game's page is in the window.
+  async function pointOf(px, py) {
+    const box = await canvasBox();
+    return { x: box.left + (px + 0.5) * box.width / W, y: box.top + (py + 0.5) * box.height / H };
+  }
+
+  // --- the mouse and the keyboard
+  async function movePointer(px, py) {
+    const { x, y } = await pointOf(px, py);
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x, y });
+    return { x, y };
+  }
+  async function click(px, py) {
+    const { x, y } = await movePointer(px, py);
+    await send('click # @', async () => {
+      await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button: 'left', clickCount: 1 });
+      await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
+    });
+  }
+  async function key(name) {
+    let event, line;
+    if (KeyCodes[name]) {
+      const [ascii, code, scan] = KeyCodes[name];
+      event = { key: name, code, windowsVirtualKeyCode: ascii };
+      line = `key ${ascii} ${scan}`;
+    } else {
+      const upper = name.toUpperCase();
+      event = { key: name, code: `Key${upper}`, text: name, windowsVirtualKeyCode: upper.charCodeAt(0) };
+      line = `type ${name}`;
+    }
+    await send(line, async () => {
+      await page.send('Input.dispatchKeyEvent', { type: 'keyDown', ...event });
+      await page.send('Input.dispatchKeyEvent', { type: 'keyUp', ...event });
+    });
+  }
+
+  // --- a finger
+  async function touch(x, y, holdMillis = 0) {
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+    if (holdMillis) await sleep(holdMillis);
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
+  async function tap(px, py) {
+    const { x, y } = await pointOf(px, py);
+    await send('click # @', () => touch(x, y));
+  }
+  async function longPress(px, py) {
+    const { x, y } = await pointOf(px, py);
+    await send('click # @ right', () => touch(x, y, 800));
+  }
+  // The page's own key (its button's text), as the runner's `line`.
+  async function tapKey(text, line) {
+    const box = await page.evaluate(`(() => {
+      const button = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === ${JSON.stringify(text)});
+      const r = button.getBoundingClientRect();
+      return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
+    const tapIt = () => touch(box.left + box.width / 2, box.top + box.height / 2);
+    if (line) await send(line, tapIt);
+    else await tapIt();
+  }
+
+  // The second 400 Hz half-tick tone of a game's end: the initials prompt.
+  async function untilInitialsPrompt() {
+    for (const end = Date.now() + 60000; ;) {
+      const starts = await page.evaluate(
+        'kelparPage.tones.filter((t) => t[1] === 400 && Math.abs(t[2] - 27465) < 100).map((t) => t[0])');
+      if (starts.length >= 2) return untilMachineTime(starts[1] + 0.5e6);
+      if (Date.now() > end) throw new Error('no initials prompt');
+      await sleep(100);
+    }
+  }
+
+  // What the end page draws: the elements shown, and the pixels of a
+  // screenshot outside the message and its button that are not black.
+  async function endPage(screenshotName) {
+    const shown = await page.evaluate(`(() => {
+      const shown = [];
+      for (const e of document.body.querySelectorAll('*')) {
+        if (e.tagName === 'SCRIPT') continue;
+        const r = e.getBoundingClientRect(), style = getComputedStyle(e);
+        if (r.width > 1 && r.height > 1 && style.visibility === 'visible' && +style.opacity > 0)
+          shown.push(e.id || e.tagName);
+      }
+      const boxes = ['message-text', 'again'].map((id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return [r.left, r.top, r.right, r.bottom];
+      });
+      return { shown, boxes, text: document.getElementById('message-text').textContent,
+               again: document.getElementById('again').textContent };
+    })()`);
+    const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+    const png = Buffer.from(shot.data, 'base64');
+    writeFileSync(path.join(artifacts, `${screenshotName}.png`), png);
+    const picture = decodePng(png);
+    const dpr = picture.width / (await page.evaluate('innerWidth'));
+    let stray = 0;
+    for (let y = 0; y < picture.height; ++y)
+      for (let x = 0; x < picture.width; ++x) {
+        const i = (y * picture.width + x) * 3;
+        if (!(picture.rgb[i] | picture.rgb[i + 1] | picture.rgb[i + 2])) continue;
+        // (The button's focus ring lies a few pixels around it.)
+        const m = 6 * dpr;
+        const inside = shown.boxes.some(([l, t, r, b]) => x >= l * dpr - m && x <= r * dpr + m &&
+                                                         y >= t * dpr - m && y <= b * dpr + m);
+        if (!inside) ++stray;
+      }
+    return { ...shown, stray };
+  }
+
+  return { page, state, waitFor, untilMachineTime, open, capture, send, inputs, throttle, boxOf,
+           canvasBox, movePointer, click, key, tap, longPress, tapKey, untilInitialsPrompt, endPage };
+}
+
+function checkEndPage(who, end) {
+  check(`${who}: the end page shows "KELPAR has ended." and "Play again" alone`,
+        end.text === 'KELPAR has ended.' && end.again === 'Play again' &&
+        end.shown.join(' ') === 'message message-text again' && end.stray === 0,
+        `${end.text} / shown: ${end.shown.join(' ')} / ${end.stray} pixels drawn elsewhere`);
 }
 
 // --- the CPU share of the whole browser -----------------------------------------
@@ -192,7 +302,7 @@ async function cpuShare(seconds) {
 
 // --- the runner ------------------------------------------------------------------
 
-function runHeadless(name, shotTimes, { scores = null, inputLines = inputs } = {}) {
+function runHeadless(name, shotTimes, { scores = null, inputLines = [] } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), `kelpar-${name}-`));
   for (const file of ['KELPAR.OV1', 'KELPAR.OV2', 'KELPAR.OV4', 'KELPAR.OV5', 'KELPAR.OV7', 'KELPAR.JFT'])
     copyFileSync(path.join(dataDir, file), path.join(dir, file));
@@ -242,11 +352,14 @@ function cellChanged(a, b, cell) {
   return false;
 }
 
-// --- the session -----------------------------------------------------------------
+// --- the desktop -------------------------------------------------------------------
 
 let cpuWaiting = NaN, cpuPlaying = NaN;
-let consoleChecked = Infinity;
-try {
+let desktopConsoleChecked = Infinity;   // the refused save warns on purpose
+
+async function desktopRun(player) {
+  const { page, state, waitFor, untilMachineTime, open, capture, inputs, throttle, canvasBox,
+          movePointer, click, key, untilInitialsPrompt, endPage } = player;
   // A slow, busy computer while the game starts and deals its boards: the
   // page's main thread gets a fraction of the processor, so the machine
   // falls behind the page's clock now and then.  It must play the same game
@@ -292,49 +405,31 @@ try {
   // The level: the countdown, then a tile turned.
   await click(300, 200);
   await untilMachineTime(inputs.at(-1).at + 2.2e6);
-  await movePointer(630, 340);
-  await sleep(100);
-  const countdown = await capture('countdown');
-  captures.push(countdown);
-  let turned = null;
-  for (const [col, row] of [[5, 2], [2, 7], [8, 6], [4, 4]]) {
-    const cell = tileOf(col, row);
-    await click(cell.x + 20, cell.y + 15);
-    await sleep(150);
+  const away = async () => {
     await movePointer(630, 340);
     await sleep(100);
-    const after = await capture(`tile ${col},${row} turned`);
-    if (cellChanged(countdown.rgb, after.rgb, cell)) {
-      turned = { cell, after };
-      break;
-    }
-  }
-  if (check('a click turns a tile', turned !== null)) {
-    captures.push(turned.after);
-    // Nothing else of the board changed.
-    let others = 0;
-    for (let col = 1; col <= 9; ++col)
-      for (let row = 1; row <= 8; ++row) {
-        const cell = tileOf(col, row);
-        if (cell.x === turned.cell.x && cell.y === turned.cell.y) continue;
-        if (cellChanged(countdown.rgb, turned.after.rgb, cell)) ++others;
-      }
-    check('only the clicked tile changed', others === 0, `${others} other cells changed`);
-  }
+  };
+  await turnATile('', player, click, away, captures);
   await throttle(1);
   cpuPlaying = await cpuShare(3);
 
+  // A hidden tab (another one opened over it): the machine's clock stands
+  // and the speaker is still; shown again, the game goes on.
+  const other = await browser.send('Target.createTarget', { url: 'about:blank' });
+  const hidden = await waitFor('the tab hidden', (s) => s.hidden, 5000);
+  await sleep(1500);
+  const stillHidden = await state();
+  check('a hidden tab stops the machine\'s clock and mutes the speaker',
+        stillHidden.hidden && stillHidden.now - hidden.now < 20000 && stillHidden.audio === 'suspended',
+        `${((stillHidden.now - hidden.now) / 1e3).toFixed(0)} ms in 1500 ms, audio ${stillHidden.audio}`);
+  await browser.send('Target.closeTarget', { targetId: other.targetId });
+  const shownAgain = await waitFor('the tab shown again', (s) => !s.hidden, 5000);
+  const goesOn = await untilMachineTime(shownAgain.now + 0.5e6, 5000).catch(() => null);
+  check('shown again, the game goes on', goesOn !== null && (await state()).audio === 'running');
+
   // The boat sails and sinks: the results, then the initials (the second
   // 400 Hz half-tick tone), the table, no to playing again.
-  let prompt = null;
-  for (const end = Date.now() + 60000; prompt === null;) {
-    const starts = await page.evaluate(
-      'kelparPage.tones.filter((t) => t[1] === 400 && Math.abs(t[2] - 27465) < 100).map((t) => t[0])');
-    if (starts.length >= 2) prompt = starts[1];
-    else if (Date.now() > end) throw new Error('no initials prompt');
-    else await sleep(100);
-  }
-  await untilMachineTime(prompt + 0.5e6);
+  await untilInitialsPrompt();
   for (const letter of 'kjp') await key(letter);
   await key('Enter');
   await untilMachineTime(inputs.at(-1).at + 2e6);
@@ -347,12 +442,10 @@ try {
   check('the speaker plays through Web Audio', end.audioPeak > 0.2 && end.audioPeak < 0.3,
         `peak ${end.audioPeak.toFixed(3)}, audio ${end.audio}`);
   check('the program ends normally', end.ended === 0);
-  const message = await page.evaluate(`[document.getElementById('message').hidden,
-    document.getElementById('again').hidden, document.getElementById('message-text').textContent]`);
-  check('the page shows its end message with a button to play again', !message[0] && !message[1], message[2]);
+  checkEndPage('desktop', await endPage('desktop-end'));
 
   // The runner replays the session: the same screens, the same table.
-  const replay = runHeadless('first', shotTimesOf(captures));
+  const replay = runHeadless('first', shotTimesOf(captures), { inputLines: inputs });
   compareShots(captures, replay);
   const saved = Buffer.from(await page.evaluate(
     "btoa(String.fromCharCode.apply(null, FS.readFile('/saved/KELPAR.SCR')))"), 'base64');
@@ -370,11 +463,11 @@ try {
   await movePointer(630, 340);
   await untilMachineTime(3.6e6);
   const second = [await capture('second run')];
-  compareShots(second, runHeadless('second', shotTimesOf(second), { scores: saved, inputLines: [] }));
+  compareShots(second, runHeadless('second', shotTimesOf(second), { scores: saved }));
 
   // A save the browser's storage refuses keeps the old table (the page
   // warns about it: no error of the page's own from here on).
-  consoleChecked = page.console.length;
+  desktopConsoleChecked = page.console.length;
   const refused = await page.evaluate(`(async () => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
@@ -388,17 +481,188 @@ try {
   const afterRefusal = Buffer.from(await page.evaluate(
     "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
   check('a refused save keeps the old table', afterRefusal.equals(saved));
+}
+// Turns a tile: taps (or clicks) the tiles of a few cells until one of them
+// turns; the screens before and after go to `captures`.  `away` puts the
+// game's pointer off the board for the pictures.
+async function turnATile(who, { capture, untilMachineTime, inputs }, press, away, captures) {
+  await away();
+  const countdown = await capture(`${who}countdown`);
+  captures.push(countdown);
+  let turned = null;
+  for (const [col, row] of [[5, 2], [2, 7], [8, 6], [4, 4]]) {
+    const cell = tileOf(col, row);
+    await press(cell.x + 20, cell.y + 15);
+    await untilMachineTime(inputs.at(-1).at + 0.15e6);
+    await away();
+    const after = await capture(`${who}tile ${col},${row} turned`);
+    if (cellChanged(countdown.rgb, after.rgb, cell)) {
+      turned = { cell, after };
+      break;
+    }
+  }
+  if (check(`${who}a ${who ? 'tap' : 'click'} turns a tile`, turned !== null)) {
+    captures.push(turned.after);
+    // Nothing else of the board changed.
+    let others = 0;
+    for (let col = 1; col <= 9; ++col)
+      for (let row = 1; row <= 8; ++row) {
+        const cell = tileOf(col, row);
+        if (cell.x === turned.cell.x && cell.y === turned.cell.y) continue;
+        if (cellChanged(countdown.rgb, turned.after.rgb, cell)) ++others;
+      }
+    check(`${who}only the ${who ? 'tapped' : 'clicked'} tile changed`, others === 0, `${others} other cells changed`);
+  }
+}
+
+// --- the phone ---------------------------------------------------------------------
+
+const Phone = { width: 390, height: 844, deviceScaleFactor: 3, mobile: true };
+const KeyNames = ['Esc', 'Enter', 'Y', 'N', '↑', '↓', 'PgUp', 'PgDn'];
+
+// The page's layout as the phone shows it: the screen at 4:3 filling the
+// width (upright) or the height (on its side), the page's keys whole, none
+// over the screen, none smaller than a finger, and nothing to scroll.
+async function checkLayout(page, how, fills) {
+  const l = await page.evaluate(`(() => {
+    const box = (e) => { const r = e.getBoundingClientRect();
+      return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
+    const screen = document.getElementById('screen');
+    return { vw: innerWidth, vh: innerHeight, sw: document.documentElement.scrollWidth,
+             sh: document.documentElement.scrollHeight, screen: box(screen),
+             touchAction: getComputedStyle(screen).touchAction,
+             buttons: [...document.querySelectorAll('#keys button')].map((b) => ({ text: b.textContent, ...box(b) })) };
+  })()`);
+  const s = l.screen;
+  const filled = fills === 'width' ? Math.abs(s.width - l.vw) < 1 : Math.abs(s.height - l.vh) < 1;
+  check(`phone ${how}: the screen is 4:3 and fills the ${fills}`,
+        Math.abs(s.width / s.height - 4 / 3) < 0.01 && filled && s.left >= 0 && s.top >= 0 &&
+        s.right <= l.vw + 0.5 && s.bottom <= l.vh + 0.5,
+        `${l.vw} x ${l.vh} window, screen ${s.width.toFixed(0)} x ${s.height.toFixed(0)} at ${s.left.toFixed(0)},${s.top.toFixed(0)}`);
+  check(`phone ${how}: nothing scrolls, the screen takes no browser gestures`,
+        l.sw <= l.vw && l.sh <= l.vh && l.touchAction === 'none', `${l.sw} x ${l.sh}, touch-action ${l.touchAction}`);
+  const texts = l.buttons.map((b) => b.text);
+  const bad = l.buttons.filter((b) => b.width < 44 || b.height < 44 || b.left < 0 || b.top < 0 ||
+                                      b.right > l.vw || b.bottom > l.vh ||
+                                      (b.left < s.right && b.right > s.left && b.top < s.bottom && b.bottom > s.top));
+  check(`phone ${how}: the page's keys, 44 px or more, none over the screen`,
+        KeyNames.every((k) => texts.includes(k)) && bad.length === 0,
+        `${texts.join(' ')}${bad.length ? ' / wrong: ' + bad.map((b) => `${b.text} ${b.width}x${b.height} at ${b.left},${b.top}`).join(', ') : ''}`);
+  const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(path.join(artifacts, `phone-${how.replace(/ /g, '-')}.png`), Buffer.from(shot.data, 'base64'));
+}
+
+async function phoneRun(p) {
+  const { page, state, waitFor, untilMachineTime, open, capture, send, inputs, tap, longPress,
+          tapKey, untilInitialsPrompt, endPage } = p;
+  await page.send('Emulation.setDeviceMetricsOverride', Phone);
+  await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await open();
+  const captures = [];
+  await untilMachineTime(2.3e6);
+  captures.push(await capture('phone title'));
+  await untilMachineTime(3.6e6);
+  captures.push(await capture('phone directions'));
+  await checkLayout(page, 'upright', 'width');
+
+  // A finger that slides only moves the game's pointer: off the board.
+  const away = async () => {
+    const box = await p.canvasBox();
+    const at = (px, py) => ({ x: box.left + px * box.width / W, y: box.top + py * box.height / H });
+    const from = at(560, 300), to = at(630, 340);
+    await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...from, id: 1 }] });
+    await page.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ ...to, id: 1 }] });
+    await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await waitFor('the pointer off the board', (s) => Math.floor(s.mouse / 1000) > 620, 2000);
+  };
+
+  // The directions: the page's Esc.  The boat fact: a tap.  The level.
+  await tapKey('Esc', 'key 27 1');
+  await untilMachineTime(inputs.at(-1).at + 1.6e6);
+  captures.push(await capture('phone boat fact'));
+  await tap(300, 200);
+  await untilMachineTime(inputs.at(-1).at + 2.2e6);
+  await turnATile('phone: ', p, tap, away, captures);
+
+  // QUIT, and no by a long press (the right button): play goes on.
+  await tap(461, 331);
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  captures.push(await capture('phone quit dialog'));
+  await longPress(300, 200);
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  captures.push(await capture('phone quit answered no'));
+  check('phone: a long press answers no to QUIT', (await state()).ended === null);
+
+  // On its side, then upright again.
+  await page.send('Emulation.setDeviceMetricsOverride', { ...Phone, width: Phone.height, height: Phone.width });
+  await waitFor('the page on its side', () => true, 100);
+  await sleep(200);
+  await checkLayout(page, 'on its side', 'height');
+  await page.send('Emulation.setDeviceMetricsOverride', Phone);
+  await sleep(200);
+
+  // The initials on the system keyboard, the page's Enter; the table goes
+  // with the page's Y, and N is no to playing again.
+  await untilInitialsPrompt();
+  await tapKey('ABC');
+  check('phone: the ABC key opens the system keyboard',
+        await page.evaluate("document.activeElement === document.getElementById('typing')"));
+  await send('type kjp', () => page.send('Input.insertText', { text: 'kjp' }));
+  await tapKey('Enter', 'key 13 28');
+  await untilMachineTime(inputs.at(-1).at + 2e6);
+  await tapKey('Y', 'type y');
+  await untilMachineTime(inputs.at(-1).at + 2e6);
+  await tapKey('N', 'type n');
+  const end = await waitFor('the end of the program', (s) => s.ended !== null, 10000);
+  check('phone: the program ends normally', end.ended === 0);
+  checkEndPage('phone', await endPage('phone-end'));
+  compareShots(captures, runHeadless('phone', shotTimesOf(captures), { inputLines: inputs }));
+}
+
+// --- offline -----------------------------------------------------------------------
+
+// The phone's page again, with no server: the service worker's cache has it.
+async function offlineRun({ page, waitFor, open, untilMachineTime, capture }) {
+  await waitFor('the service worker in charge of the page', (s) => s.offline, 10000);
+  server.close();
+  server.closeAllConnections();
+  await open();
+  await untilMachineTime(1.5e6);   // the title with PRESENTS
+  const title = [await capture('offline title')];
+  const scores = Buffer.from(await page.evaluate(
+    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
+  compareShots(title, runHeadless('offline', shotTimesOf(title), { scores }));
+}
+
+// --- the run -----------------------------------------------------------------------
+
+const pages = [];
+// What a page logged that is a warning or an error.
+const complaints = (page, upTo = Infinity) =>
+  page.console.slice(0, upTo).filter((line) => /^(warning|error|assert)/.test(line));
+
+try {
+  const desktop = await browser.page();
+  pages.push(['desktop', desktop]);
+  await desktopRun(player(desktop));
+  const phone = await browser.page({ isolated: true });
+  pages.push(['phone', phone]);
+  const phonePlayer = player(phone);
+  await phoneRun(phonePlayer);
+  await offlineRun(phonePlayer);
 } catch (error) {
   check('the session runs to its end', false, error.stack);
   console.log(browser.stderr.split('\n').slice(-10).join('\n'));
 } finally {
   clearTimeout(watchdog);
-  const errors = page.console.slice(0, consoleChecked).filter((line) => /exception|error|abort/i.test(line));
-  check('the page logged no errors', errors.length === 0, errors.join(' | '));
+  for (const [name, page] of pages) {
+    const lines = complaints(page, name === 'desktop' ? desktopConsoleChecked : Infinity);
+    check(`the ${name} page logged no warnings or errors`, lines.length === 0, lines.join(' | '));
+  }
   console.log(`cpu share of the browser: ${(100 * cpuWaiting).toFixed(0)}% of a core while the game waits, ` +
               `${(100 * cpuPlaying).toFixed(0)}% while it plays`);
   await browser.close();
-  server.close();
+  if (server.listening) server.close();
   // The browser may still be writing its profile as it goes: retry, and
   // never let the clean-up decide the result.
   try {

@@ -52,14 +52,24 @@ export class Browser {
     });
   }
 
-  // The first page, attached; its commands go through the returned object.
-  async page() {
-    const { targetInfos } = await this.send('Target.getTargets');
-    const target = targetInfos.find((t) => t.type === 'page');
-    const { sessionId } = await this.send('Target.attachToTarget',
-                                          { targetId: target.targetId, flatten: true });
+  // A page, attached; its commands go through the returned object.  The
+  // first page of the browser, or (isolated) a new one in a browser context
+  // of its own: its own storage, service workers and caches.  `page.console`
+  // holds what the page logged ("warning: ...", "error: ...", "log: ..."),
+  // the browser's own warnings about it included (deprecations, failed loads).
+  async page({ isolated = false } = {}) {
+    let targetId;
+    if (isolated) {
+      const { browserContextId } = await this.send('Target.createBrowserContext');
+      ({ targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId }));
+    } else {
+      const { targetInfos } = await this.send('Target.getTargets');
+      targetId = targetInfos.find((t) => t.type === 'page').targetId;
+    }
+    const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const browser = this;
     const page = {
+      targetId,
       send: (method, params) => browser.send(method, params, sessionId),
       console: [],
       async evaluate(expression) {
@@ -73,12 +83,18 @@ export class Browser {
     this.listeners.push((message) => {
       if (message.sessionId !== sessionId) return;
       if (message.method === 'Runtime.consoleAPICalled')
-        page.console.push(message.params.args.map((a) => a.value ?? a.description).join(' '));
+        page.console.push(`${message.params.type}: ` +
+                          message.params.args.map((a) => a.value ?? a.description).join(' '));
       if (message.method === 'Runtime.exceptionThrown')
-        page.console.push('exception: ' + message.params.exceptionDetails.exception?.description);
+        page.console.push('error: exception: ' + message.params.exceptionDetails.exception?.description);
+      if (message.method === 'Log.entryAdded') {
+        const { level, text, url } = message.params.entry;
+        page.console.push(`${level}: ${text}${url ? ' (' + url + ')' : ''}`);
+      }
     });
     await page.send('Runtime.enable');
     await page.send('Page.enable');
+    await page.send('Log.enable');
     return page;
   }
 

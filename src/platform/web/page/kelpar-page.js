@@ -27,7 +27,8 @@ var kelparPage = (function () {
   const page = document.createElement('canvas');
   page.width = Width;
   page.height = Height;
-  const pageContext = page.getContext('2d');
+  // (The test reads the screens back from it.)
+  const pageContext = page.getContext('2d', { willReadFrequently: true });
   const image = pageContext.createImageData(Width, Height);
   const context = canvas.getContext('2d');
   let shown = false;
@@ -402,10 +403,13 @@ var kelparPage = (function () {
 
   // --- offline -------------------------------------------------------------------
   // The service worker keeps this build's files, so that the page opens
-  // again without the network.
+  // again without the network.  (Offline, the worker already in charge
+  // stays: that its update cannot be fetched is no fault.)
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((error) =>
-      console.warn('KELPAR: the page is not kept for offline play', error));
+    navigator.serviceWorker.register('sw.js').catch((error) => {
+      if (!navigator.serviceWorker.controller)
+        console.warn('KELPAR: the page is not kept for offline play', error);
+    });
   }
 
   return {
