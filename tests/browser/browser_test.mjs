@@ -30,7 +30,8 @@
 //     (a first run): the layout upright and on its side (the screen fits the
 //     width, then the height; the page's keys below or beside it, never over
 //     it, each at least 44 px), the directions left with the page's Esc, a
-//     tap that turns a tile, the quit dialog answered no by a long press,
+//     tap that turns a tile, the quit dialog answered no by a long press and
+//     by a tap of two fingers,
 //     the initials typed on the system keyboard and ended with the page's
 //     Enter, the page's Y and N, the end page; its screens are the runner's;
 //   - offline: with the server stopped, the page reloaded from the service
@@ -199,6 +200,15 @@ function player(page) {
     const { x, y } = await pointOf(px, py);
     await send('click # @ right', () => touch(x, y, 800));
   }
+  async function twoFingerTap(px, py) {
+    const { x, y } = await pointOf(px, py);
+    await send('click # @ right', async () => {
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y, id: 1 }] });
+      await page.send('Input.dispatchTouchEvent', { type: 'touchStart',
+                                                    touchPoints: [{ x, y, id: 1 }, { x: x + 40, y, id: 2 }] });
+      await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    });
+  }
   // The page's own key (its button's text), as the runner's `line`.
   async function tapKey(text, line) {
     const box = await page.evaluate(`(() => {
@@ -259,7 +269,7 @@ function player(page) {
   }
 
   return { page, state, waitFor, untilMachineTime, open, capture, send, inputs, throttle, boxOf,
-           canvasBox, movePointer, click, key, tap, longPress, tapKey, untilInitialsPrompt, endPage };
+           canvasBox, movePointer, click, key, tap, longPress, twoFingerTap, tapKey, untilInitialsPrompt, endPage };
 }
 
 function checkEndPage(who, end) {
@@ -396,6 +406,12 @@ async function desktopRun(player) {
   // Scaled down horizontally, smoothly; most pixels stay pure colours.
   check('the canvas is drawn with crisp pixels', blended < 0.25 * picture.width * picture.height,
         `${(100 * blended / (picture.width * picture.height)).toFixed(1)}% blended`);
+
+  // The browser's own view: the page can be installed as an app (a browser
+  // context of its own, as the phone's, counts as incognito: not there).
+  const { installabilityErrors } = await page.send('Page.getInstallabilityErrors');
+  check('the page can be installed', installabilityErrors.length === 0,
+        installabilityErrors.map((e) => e.errorId).join(', '));
 
   // Esc: the boat fact over the new board.
   await key('Escape');
@@ -554,7 +570,7 @@ async function checkLayout(page, how, fills) {
 
 async function phoneRun(p) {
   const { page, state, waitFor, untilMachineTime, open, capture, send, inputs, tap, longPress,
-          tapKey, untilInitialsPrompt, endPage } = p;
+          twoFingerTap, tapKey, untilInitialsPrompt, endPage } = p;
   await page.send('Emulation.setDeviceMetricsOverride', Phone);
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
   await open();
@@ -576,8 +592,11 @@ async function phoneRun(p) {
     await waitFor('the pointer off the board', (s) => Math.floor(s.mouse / 1000) > 620, 2000);
   };
 
-  // The directions: the page's Esc.  The boat fact: a tap.  The level.
+  // The directions: the page's Esc (the sound starts with it).  The boat
+  // fact: a tap.  The level.
   await tapKey('Esc', 'key 27 1');
+  check('phone: the first tap starts the sound',
+        await waitFor('the sound', (s) => s.audio === 'running', 3000).then(() => true, () => false));
   await untilMachineTime(inputs.at(-1).at + 1.6e6);
   captures.push(await capture('phone boat fact'));
   await tap(300, 200);
@@ -592,6 +611,13 @@ async function phoneRun(p) {
   await untilMachineTime(inputs.at(-1).at + 0.5e6);
   captures.push(await capture('phone quit answered no'));
   check('phone: a long press answers no to QUIT', (await state()).ended === null);
+  // And a tap of two fingers.
+  await tap(461, 331);
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  await twoFingerTap(300, 200);
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  captures.push(await capture('phone quit answered no again'));
+  check('phone: a tap of two fingers answers no to QUIT', (await state()).ended === null);
 
   // On its side, then upright again.
   await page.send('Emulation.setDeviceMetricsOverride', { ...Phone, width: Phone.height, height: Phone.width });
