@@ -1,6 +1,8 @@
 // The machine in a web page (built with emscripten): the screen on a canvas
-// at 4:3, the page's keyboard and mouse, the speaker through Web Audio and
-// the page's clock.  The program's blocking waits and polls give the
+// at 4:3, the page's keyboard, its pointer (a mouse, a finger or a pen, whose
+// gestures the page's script turns into moves and clicks) and its own keys,
+// the speaker through Web Audio and the page's clock (which stands while
+// the tab is hidden).  The program's blocking waits and polls give the
 // browser its turn (Asyncify: the wasm stack is put aside while the page
 // runs its events and timers), so the game code stays as it is.
 //
