@@ -635,6 +635,8 @@ async function phoneRun(p) {
         await page.evaluate("document.activeElement === document.getElementById('typing')"));
   await send('type kjp', () => page.send('Input.insertText', { text: 'kjp' }));
   await tapKey('Enter', 'key 13 28');
+  check('phone: the page\'s Enter closes the system keyboard',
+        await page.evaluate("document.activeElement !== document.getElementById('typing')"));
   await untilMachineTime(inputs.at(-1).at + 2e6);
   await tapKey('Y', 'type y');
   await untilMachineTime(inputs.at(-1).at + 2e6);

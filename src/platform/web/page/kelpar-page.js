@@ -239,6 +239,7 @@ var kelparPage = (function () {
       gesture.fingers.add(event.pointerId);
       return;
     }
+    try { canvas.setPointerCapture(event.pointerId); } catch (e) {}
     pointAt(event);
     gesture = { id: event.pointerId, x: event.clientX, y: event.clientY, done: false,
                 fingers: new Set([event.pointerId]) };
@@ -279,6 +280,7 @@ var kelparPage = (function () {
   canvas.addEventListener('pointerup', (event) => pointerEnded(event, true));
   canvas.addEventListener('pointercancel', (event) => pointerEnded(event, false));
   document.addEventListener('contextmenu', (event) => event.preventDefault());
+  document.addEventListener('gesturestart', (event) => event.preventDefault());   // Safari's pinch
 
   // --- the page's keys -----------------------------------------------------------
   // Each button gives the key a keyboard gives (its KeyboardEvent names go
@@ -316,7 +318,10 @@ var kelparPage = (function () {
     button.addEventListener('mousedown', (event) => event.preventDefault());
   }
   for (const button of keys.querySelectorAll('button[data-key]'))
-    button.addEventListener('click', () => sendKey(button.dataset.key, button.dataset.code));
+    button.addEventListener('click', () => {
+      sendKey(button.dataset.key, button.dataset.code);
+      if (button.dataset.key === 'Enter') typing.blur();   // the initials are in
+    });
 
   // The system keyboard, for the initials: a hidden text field takes its
   // characters.  A key the keyboard reports by name (Enter, Backspace) goes
@@ -324,6 +329,9 @@ var kelparPage = (function () {
   typeButton.addEventListener('click', () => {
     if (document.activeElement === typing) typing.blur();
     else typing.focus();
+  });
+  typing.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') setTimeout(() => typing.blur());
   });
   typing.addEventListener('focus', () => typeButton.setAttribute('aria-pressed', 'true'));
   typing.addEventListener('blur', () => typeButton.setAttribute('aria-pressed', 'false'));
