@@ -29,11 +29,11 @@
 //   - on an emulated phone, by touch alone, in a browser context of its own
 //     (a first run): the layout upright and on its side (the screen fits the
 //     width, then the height; the page's keys below or beside it, never over
-//     it, each at least 44 px), the directions left with the page's Esc, a
-//     tap that turns a tile, the quit dialog answered no by a long press and
-//     by a tap of two fingers,
-//     the initials typed on the system keyboard and ended with the page's
-//     Enter, the page's Y and N, the end page; its screens are the runner's;
+//     it, each at least 44 px), the directions paged with the page's PgDn
+//     and ↑ and left with its Esc, a tap that turns a tile, the quit dialog
+//     answered no by a long press and by a tap of two fingers, the initials
+//     typed on the system keyboard and ended with the page's Enter, the
+//     page's Y and N, the end page; its screens are the runner's;
 //   - offline: with the server stopped, the page reloaded from the service
 //     worker's cache draws the title;
 //   - no page logged a warning or an error (the browser's own included).
@@ -592,8 +592,15 @@ async function phoneRun(p) {
     await waitFor('the pointer off the board', (s) => Math.floor(s.mouse / 1000) > 620, 2000);
   };
 
-  // The directions: the page's Esc (the sound starts with it).  The boat
-  // fact: a tap.  The level.
+  // The directions: the page's PgDn and ↑ page and scroll them (as the
+  // keyboard's keys do in the runner), its Esc leaves them (and the sound
+  // starts with the first of them).  The boat fact: a tap.  The level.
+  await tapKey('PgDn', 'key 0 81');
+  await untilMachineTime(inputs.at(-1).at + 0.3e6);
+  captures.push(await capture('phone directions after PgDn'));
+  await tapKey('↑', 'key 0 72');
+  await untilMachineTime(inputs.at(-1).at + 0.3e6);
+  captures.push(await capture('phone directions after up'));
   await tapKey('Esc', 'key 27 1');
   check('phone: the first tap starts the sound',
         await waitFor('the sound', (s) => s.audio === 'running', 3000).then(() => true, () => false));
