@@ -18,26 +18,12 @@ void drawCell(int col, int row, const platform::SpriteBlock& sprite) {
     platform::putBlock(colX[col], rowY[row], sprite);
 }
 
+void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
+
 const platform::SpriteBlock& tileSprite(int cellCode) {
-    const resources::SpriteSheet& s = state::sprites;
-    switch (cellCode) {
-    case BendLeftTop: return s.tileBendLeftTop;
-    case BendLeftBottom: return s.tileBendLeftBottom;
-    case BendTopRight: return s.tileBendTopRight;
-    case BendBottomRight: return s.tileBendBottomRight;
-    case StraightVertical: return s.tileStraightVertical;
-    case StraightHorizontal: return s.tileStraightHorizontal;
-    case Crossing: return s.tileCrossing;
-    case BonusVertical: return s.tileBonusVertical;
-    case BonusHorizontal: return s.tileBonusHorizontal;
-    case Rock: return s.tileRock;
-    case Whirlpool: return s.tileWhirlpoolA;
-    case BigBonus: return s.tileBigBonus;
-    case Penalty: return s.tilePenaltyA;
-    case EndSquare: return s.tileEndSquare;
-    case RenewingBonus: return s.tileRenewingBonus;
-    default: return s.tileWater;
-    }
+    const int sprite = cellKind(cellCode).frames[0];
+    if (sprite == NoSprite) return state::sprites.tileWater;
+    return resources::spriteRects[size_t(sprite)].block(state::sprites);
 }
 
 const platform::SpriteBlock& boatSprite(Heading heading) {

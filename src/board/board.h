@@ -4,30 +4,11 @@
 
 #include <array>
 
+#include "board/cell_codes.h"
 #include "platform/screen.h"
 #include "state/state.h"
 
 namespace board {
-
-enum CellCode : int {
-    Empty = 0,
-    BendLeftTop = 1,
-    BendLeftBottom = 2,
-    BendTopRight = 3,
-    BendBottomRight = 4,
-    StraightVertical = 5,
-    StraightHorizontal = 6,
-    Crossing = 7,
-    BonusVertical = 8,
-    BonusHorizontal = 9,
-    Rock = 10,
-    Whirlpool = 12,
-    BigBonus = 13,
-    Penalty = 14,
-    EndSquare = 15,
-    RenewingBonus = 18,
-    OtherBoat = 100,
-};
 
 constexpr int Columns = 9, Rows = 8;
 
@@ -46,10 +27,19 @@ using state::isHeading;
 using state::isVertical;
 using state::nextClockwise;
 
+// The cell (col, row) lies on the board proper.
+constexpr bool onBoard(int col, int row) {
+    return col >= 1 && col <= Columns && row >= 1 && row <= Rows;
+}
+
 void fillPixelTables();
 
 // Puts the sprite with its top-left corner at the cell's top-left pixel.
 void drawCell(int col, int row, const platform::SpriteBlock& sprite);
+
+// The whole board area in plain blue, under the results, the tables and
+// the questions shown there.
+void clearBoardArea();
 
 // The sprite that shows a cell code (the first frame for animated codes;
 // tileWater for codes that have none of their own).

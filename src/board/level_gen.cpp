@@ -28,7 +28,7 @@ int drawTile() {
     }
 }
 
-// Draws cells until one holds a plain tile (code below 8).  Inner cells
+// Draws cells until one is free for an item.  Inner cells
 // come from columns 2..8 and rows 2..7, the others from the whole board.
 // Items keep out of the boat's row and column.
 void findFreeCell(bool inner, bool awayFromBoat, int& col, int& row) {
@@ -39,7 +39,7 @@ void findFreeCell(bool inner, bool awayFromBoat, int& col, int& row) {
         col = drawFrom(colSpan, true) + colBase;
         row = drawFrom(rowSpan, true) + rowBase;
         if (awayFromBoat && (col == p.boatCol || row == p.boatRow)) continue;
-        if (board[col][row] < BonusVertical) return;
+        if (freeForItem(board[col][row])) return;
     }
 }
 
@@ -171,12 +171,12 @@ void generateLevel() {
     p.tickTime = "        ";
     p.nowTime = "        ";
 
-    // The boat starts off the outer ring, on a plain tile.
+    // The boat starts off the outer ring, on a plain cell.
     int c, r;
     do {
         c = drawFrom(7, true) + 2;
         r = drawFrom(6, true) + 2;
-    } while (board[c][r] >= BonusVertical);
+    } while (!freeForItem(board[c][r]));
     p.boatCol = c;
     p.boatRow = r;
 

@@ -10,6 +10,7 @@
 #include "platform/speaker.h"
 #include "platform/text_lines.h"
 #include "toolkit/waits.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "state/game_text.h"
 #include "resources/sprite_sheet.h"
@@ -79,8 +80,7 @@ void showBoatFacts() {
     for (int i = 0; i < FactLines; ++i)
         toolkit::printTextAtPixel(factLines[size_t(i)], 263, 94 + 13 * i, 9, 1);
 
-    if (!run.soundOff)
-        for (int f = 100; f <= 400; f += 25) platform::playTone(f, 0.1);
+    state::toneRun(100, 400, 25, 0.1);
 
     // Keys pressed before the window came do not start the level.
     toolkit::drainInput();
@@ -93,7 +93,7 @@ void showBoatFacts() {
         prompt("MUST end your boat", 247, 112, run.colourPair14);
         prompt("in ending square !", 247, 140, run.colourPair14);
         platform::putBlock(394, 182, state::sprites.tileEndSquare);
-        if (!run.soundOff) platform::playTone(500, 1);
+        state::tone(500, 1);
         platform::waitSeconds(3);
         toolkit::drainInput();
     }

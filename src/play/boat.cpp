@@ -11,6 +11,7 @@
 #include "play/hazards.h"
 #include "play/level_clock.h"
 #include "play/message_strip.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
 
@@ -21,78 +22,14 @@ using state::game;
 using state::level;
 using state::run;
 using state::sprites;
+using state::tone;
+using state::toneRun;
 
 namespace {
 
 constexpr int MeterSegments = 20;
 
-// How a cell takes a boat that enters it.
-enum class Entry { None, Turn, Straight };
-
-// A bend turns the boat: entered in heading h with code `code`, it leaves in `heading`.
-struct Bend {
-    int code;
-    Heading heading;
-};
-// Indexed by the heading's number 1..4 (element 0 unused).
-constexpr std::array<std::array<Bend, 2>, 5> bends = {{
-    {{{0, Heading{}}, {0, Heading{}}}},
-    {{{board::BendLeftBottom, Heading::Left}, {board::BendBottomRight, Heading::Right}}},   // up
-    {{{board::BendLeftTop, Heading::Up}, {board::BendLeftBottom, Heading::Down}}},          // right
-    {{{board::BendLeftTop, Heading::Left}, {board::BendTopRight, Heading::Right}}},         // down
-    {{{board::BendTopRight, Heading::Up}, {board::BendBottomRight, Heading::Down}}},        // left
-}};
-
-// The codes that stop a boat about to cross the edge in heading h: the
-// cell on the far side has no channel on the side it would enter by.
-constexpr std::array<std::array<int, 6>, 5> stopping = {{
-    {{0, 0, 0, 0, 0, 0}},
-    {{0, 1, 3, 6, 9, 10}},
-    {{0, 3, 4, 5, 8, 10}},
-    {{0, 2, 4, 6, 9, 10}},
-    {{0, 1, 2, 5, 8, 10}},
-}};
-
-// The row of a table for a heading; only for one of the four.
-size_t tableRow(Heading h) { return size_t(board::headingNumber(h)); }
-
-bool onBoard(int col, int row) {
-    return col >= 1 && col <= board::Columns && row >= 1 && row <= board::Rows;
-}
-
 int& cell(int col, int row) { return board::board[size_t(col)][size_t(row)]; }
-
-// Which way a cell of `code` takes a boat entering it in heading h;
-// newHeading is the heading it leaves in.
-Entry entryFor(Heading h, int code, Heading& newHeading) {
-    newHeading = h;
-    if (!board::isHeading(h)) return Entry::None;
-    for (const Bend& bend : bends[tableRow(h)])
-        if (bend.code == code) {
-            newHeading = bend.heading;
-            return Entry::Turn;
-        }
-    const bool vertical = board::isVertical(h);
-    switch (code) {
-    case board::StraightVertical:
-    case board::BonusVertical: return vertical ? Entry::Straight : Entry::None;
-    case board::StraightHorizontal:
-    case board::BonusHorizontal: return vertical ? Entry::None : Entry::Straight;
-    case board::Crossing:
-    case board::BigBonus:
-    case board::Penalty:
-    case board::EndSquare:
-    case board::RenewingBonus: return Entry::Straight;
-    default: return Entry::None;
-    }
-}
-
-bool stopsAtEdge(Heading h, int code) {
-    if (!board::isHeading(h)) return false;
-    for (int c : stopping[tableRow(h)])
-        if (c == code) return true;
-    return false;
-}
 
 // The boat stands on the edge its heading points to.
 bool atEdge(Heading h) {
@@ -106,34 +43,10 @@ bool atEdge(Heading h) {
 }
 
 void drawAt(int col, int row, const platform::SpriteBlock& sprite) {
-    if (onBoard(col, row)) board::drawCell(col, row, sprite);
+    if (board::onBoard(col, row)) board::drawCell(col, row, sprite);
 }
 
 void drawBoat(Heading heading) { drawAt(level.boatCol, level.boatRow, board::boatSprite(heading)); }
-
-void tone(int frequency, double ticks) {
-    if (!run.soundOff) platform::playTone(frequency, ticks);
-}
-
-// Tones from `from` to `to` inclusive in steps of `step` (negative to fall).
-void toneRun(int from, int to, int step, double ticks) {
-    for (int f = from; step > 0 ? f <= to : f >= to; f += step) tone(f, ticks);
-}
-
-void bonusStraightPassed(int code) {
-    if (code != board::BonusVertical && code != board::BonusHorizontal) return;
-    game.bonusPoints += 15;
-    toneRun(300, 500, 20, 0.1);
-}
-
-// The tile that flashes under a sinking boat: codes without a picture of
-// their own show nothing.
-const platform::SpriteBlock* flashSprite(int code) {
-    if ((code >= board::BendLeftTop && code <= board::BonusHorizontal) ||
-        code == board::BigBonus || code == board::Penalty || code == board::RenewingBonus)
-        return &board::tileSprite(code);
-    return nullptr;
-}
 
 // The boat cannot enter the cell ahead: a flash of the tile it stood on
 // (not on the first step since a countdown, nor on the whirlpool), a spin
@@ -143,9 +56,9 @@ void sinkBoat(int leftCode) {
     platform::putBlock(130, 24, sprites.clockBackground);
     const bool onWhirlpool = level.boatCol == level.whirlCol && level.boatRow == level.whirlRow;
     if (level.movedSinceStart == 1 && !onWhirlpool) {
-        const platform::SpriteBlock* tile = flashSprite(leftCode);
+        const bool flashes = board::cellKind(leftCode).flashes;
         for (int k = 0; k < 5; ++k) {
-            if (tile) drawAt(level.boatCol, level.boatRow, *tile);
+            if (flashes) drawAt(level.boatCol, level.boatRow, board::tileSprite(leftCode));
             tone(100, 0.2);
             platform::waitTicks(3);
             drawBoat(level.boatDir);
@@ -182,7 +95,7 @@ bool stepAcrossEdge(Heading h) {
     default: col = board::Columns; break;
     }
     const int targetCode = cell(col, row);
-    if (stopsAtEdge(h, targetCode)) {
+    if (board::stopsAtEdge(h, targetCode)) {
         level.movedSinceStart = 0;
         return false;
     }
@@ -196,14 +109,14 @@ bool stepAcrossEdge(Heading h) {
     }
 
     Heading newHeading = h;
-    switch (entryFor(h, targetCode, newHeading)) {
-    case Entry::Turn:
+    switch (board::entryFor(h, targetCode, newHeading)) {
+    case board::Entry::Turn:
         drawBoat(newHeading);
         level.boatDir = newHeading;
         level.doublePoints = 0;
         clearMessageStrip();
         return true;
-    case Entry::Straight:
+    case board::Entry::Straight:
         drawBoat(h);
         clearMessageStrip();
         // Across the top the doubled tile bonus is already over; across the
@@ -211,9 +124,8 @@ bool stepAcrossEdge(Heading h) {
         if (h == Heading::Up) level.doublePoints = 0;
         applyTileEffect(targetCode, StepVariant::Across);
         level.doublePoints = 0;
-        bonusStraightPassed(targetCode);
         return true;
-    case Entry::None:
+    case board::Entry::None:
         // The whirlpool cannot be entered across an edge: the boat stands,
         // undrawn, on its cell and sinks there.
         return false;
@@ -256,21 +168,20 @@ bool stepWithin(Heading h, int& leftCode) {
     }
 
     Heading newHeading = h;
-    switch (entryFor(h, targetCode, newHeading)) {
-    case Entry::Turn:
+    switch (board::entryFor(h, targetCode, newHeading)) {
+    case board::Entry::Turn:
         level.boatCol = col;
         level.boatRow = row;
         drawBoat(newHeading);
         level.boatDir = newHeading;
         return true;
-    case Entry::Straight:
+    case board::Entry::Straight:
         level.boatCol = col;
         level.boatRow = row;
         drawBoat(h);
         applyTileEffect(targetCode, StepVariant::Within);
-        bonusStraightPassed(targetCode);
         return true;
-    case Entry::None: return false;
+    case board::Entry::None: return false;
     }
     return false;
 }
@@ -297,7 +208,7 @@ void moveBoat() {
     platform::hideMouse();
 
     // A boat off the board (never in play) has no cell ahead and sinks.
-    const bool boatOnBoard = onBoard(level.boatCol, level.boatRow);
+    const bool boatOnBoard = board::onBoard(level.boatCol, level.boatRow);
     if (boatOnBoard && board::isHeading(h) && atEdge(h)) {
         moved = stepAcrossEdge(h);
         wrapped = true;
@@ -329,27 +240,20 @@ void moveBoat() {
 void applyTileEffect(int code, StepVariant variant) {
     switch (code) {
     case board::BigBonus:
-        game.bonusPoints += level.doublePoints == 1 ? 100 : 50;
+        // Passed inside the board, the chest also stops the mine's animation.
         if (variant == StepVariant::Within) game.penaltyAnimating = 0;
-        toneRun(300, 800, 25, 0.1);
         break;
-    case board::Penalty:
-        game.score -= 100;
-        game.penaltyAnimating = 0;
-        toneRun(700, 310, -15, 0.1);
-        break;
-    case board::EndSquare:
-        game.endSquareState = 2;
-        game.bonusPoints += 50;
-        toneRun(800, 200, -10, 0.1);
-        break;
-    case board::RenewingBonus:
-        game.renewState = 1;
-        game.bonusPoints += level.doublePoints == 1 ? 30 : 15;
-        toneRun(500, 695, 15, 0.1);
-        break;
+    case board::Penalty: game.penaltyAnimating = 0; break;
+    case board::EndSquare: game.endSquareState = 2; break;
+    case board::RenewingBonus: game.renewState = 1; break;
     default: break;
     }
+    const board::Passage& passage = board::cellKind(code).passage;
+    if (passage.points < 0)
+        game.score += passage.points;
+    else
+        game.bonusPoints += passage.points * (passage.doubles && level.doublePoints == 1 ? 2 : 1);
+    if (passage.toneStep != 0) toneRun(passage.toneFrom, passage.toneTo, passage.toneStep, 0.1);
 }
 
 }  // namespace play

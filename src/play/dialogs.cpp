@@ -1,10 +1,12 @@
 #include "play/dialogs.h"
 
+#include "board/board.h"
 #include "platform/clock.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "toolkit/waits.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "state/game_text.h"
 
@@ -14,9 +16,6 @@ using state::level;
 using state::run;
 
 namespace {
-
-// The board area under a dialog.
-void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
 
 void dialogText(const std::string& text, int x, int y, int colourPair) {
     state::drawShadowedText(text, x, y, colourPair, run.colourPair0, 2);
@@ -33,7 +32,7 @@ void toggleSound() {
     run.soundOff = run.soundOff == 0 ? 1 : 0;
     const std::string soundWord = run.soundOff ? "OFF" : "ON";
     dialogText(" SOUND IS " + soundWord, 290, 130, run.colourPair14);
-    if (run.soundOff == 0) platform::playTone(300, 0.5);
+    state::tone(300, 0.5);
     platform::waitSeconds(1);
     platform::copyPage(1, 0);
     platform::showMouse();
@@ -44,9 +43,9 @@ void pauseGame() {
     platform::hideMouse();
     const std::string savedTime = level.tickTime;
     platform::copyPage(0, 1);
-    clearBoardArea();
+    board::clearBoardArea();
     dialogText("GAME PAUSED", 300, 130, run.colourPair14);
-    if (!run.soundOff) platform::playTone(300, 0.5);
+    state::tone(300, 0.5);
     toolkit::drainInput();
     toolkit::waitForKeyOrClick();
     platform::copyPage(1, 0);
@@ -59,13 +58,13 @@ bool confirmQuit() {
     const std::string savedTime = level.tickTime;
     platform::hideMouse();
     platform::copyPage(0, 1);
-    clearBoardArea();
+    board::clearBoardArea();
     platform::drawBox(276, 56, 562, 241, 9, true);
     platform::drawBox(276, 56, 562, 241, 0, false);
     dialogText(" QUIT GAME ?", 294, 100, run.colourPair4);
     dialogText(" <Y>ES   <N>O", 294, 140, run.colourPair14);
     state::drawGameText("Lft Button      Rgt Button", 308, 175, run.colourPair15);
-    if (!run.soundOff) platform::playTone(500, 0.3);
+    state::tone(500, 0.3);
     toolkit::drainInput();
 
     // The right button means no, the left yes; then the letters.

@@ -13,6 +13,7 @@
 #include "play/level_clock.h"
 #include "play/message_strip.h"
 #include "play/whirlpool.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
 
@@ -22,21 +23,14 @@ using state::game;
 using state::level;
 using state::run;
 using state::sprites;
+using state::tone;
 
 namespace {
 
-bool onBoard(int col, int row) {
-    return col >= 1 && col <= board::Columns && row >= 1 && row <= board::Rows;
-}
-
 void setCell(int col, int row, int code, const platform::SpriteBlock& sprite) {
-    if (!onBoard(col, row)) return;
+    if (!board::onBoard(col, row)) return;
     board::drawCell(col, row, sprite);
     board::board[size_t(col)][size_t(row)] = code;
-}
-
-void tone(int frequency, double ticks) {
-    if (!run.soundOff) platform::playTone(frequency, ticks);
 }
 
 // A tile 1..7 for a refilled cell; a crossing survives one draw in three.
@@ -64,7 +58,7 @@ void swallowBoat() {
         &sprites.spinFrames[0], &sprites.spinFrames[1], &sprites.spinFrames[2], &sprites.spinFrames[3]};
     for (int round = 0; round < 2; ++round)
         for (const platform::SpriteBlock* frame : spinning) {
-            if (onBoard(col, row)) board::drawCell(col, row, *frame);
+            if (board::onBoard(col, row)) board::drawCell(col, row, *frame);
             platform::waitTicks(2);
             tone(200, 0.2);
         }
@@ -73,11 +67,11 @@ void swallowBoat() {
         &sprites.spinFrames[4], &sprites.spinFrames[5],     &sprites.spinFrames[6],
         &sprites.spinFrames[7], &sprites.tileWhirlpoolA, &sprites.tileWater};
     for (const platform::SpriteBlock* frame : closing) {
-        if (onBoard(col, row)) board::drawCell(col, row, *frame);
+        if (board::onBoard(col, row)) board::drawCell(col, row, *frame);
         if (frame == &sprites.tileWater) tone(300, 0.4);
         platform::waitTicks(2);
         tone(100, 0.3);
-        if (onBoard(col, row)) board::board[size_t(col)][size_t(row)] = board::Empty;
+        if (board::onBoard(col, row)) board::board[size_t(col)][size_t(row)] = board::Empty;
     }
 }
 
@@ -90,7 +84,7 @@ void moveWhirlpool() {
         drawWhirlpoolCell,
         [](int c, int r) {
             return c != level.whirlCol && r != level.whirlRow &&
-                   board::board[size_t(c)][size_t(r)] < board::Crossing;
+                   board::takesWhirlpool(board::board[size_t(c)][size_t(r)]);
         },
         {2, 8, 2, 7}, col, row);
     // With no such cell the whirlpool stays where it is, under the boat.
@@ -118,7 +112,7 @@ void redrawWhirlpool() {
     if (level.whirlRedraw == 0) return;
     level.whirlRedraw = 0;
     level.whirlPhase = 1 + board::drawFrom(2, false);
-    if (!onBoard(level.whirlCol, level.whirlRow)) return;
+    if (!board::onBoard(level.whirlCol, level.whirlRow)) return;
     if (level.whirlPhase == 1) {
         board::drawCell(level.whirlCol, level.whirlRow, sprites.tileWhirlpoolA);
     } else {

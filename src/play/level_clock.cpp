@@ -11,6 +11,7 @@
 #include "platform/screen.h"
 #include "platform/speaker.h"
 #include "play/hazards.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
 
@@ -102,7 +103,7 @@ void countdownStep() {
     }
     platform::showMouse();
     // After the eighth segment the count is already 0: a rest of 0.2 tick.
-    if (!run.soundOff) platform::playTone(75 * level.clockSegments, 0.2);
+    state::tone(75 * level.clockSegments, 0.2);
 }
 
 }  // namespace play

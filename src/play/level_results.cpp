@@ -11,6 +11,7 @@
 #include "play/dialogs.h"
 #include "play/message_strip.h"
 #include "toolkit/waits.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "state/game_text.h"
 #include "resources/sprite_sheet.h"
@@ -20,6 +21,9 @@ namespace play {
 using state::game;
 using state::level;
 using state::run;
+using state::tone;
+using state::toneRun;
+using board::clearBoardArea;
 
 namespace {
 
@@ -28,17 +32,8 @@ constexpr int LastLevel = 30;
 // The first bonus threshold, and what it rises by after every bonus round.
 constexpr double BonusThresholdStep = 2500;
 
-void tone(int frequency, double ticks) {
-    if (!run.soundOff) platform::playTone(frequency, ticks);
-}
-
-// Tones f1, f1 + step, ... while f <= f2, back to back.
-void sweep(int from, int to, int step, double ticks) {
-    for (int f = from; f <= to; f += step) tone(f, ticks);
-}
-
 // The rising run that greets a success.
-void fanfare() { sweep(100, 900, 50, 0.1); }
+void fanfare() { toneRun(100, 900, 50, 0.1); }
 
 // The falling three tones of a failure.  Its two short pauses belong to it
 // and go with its tones when the sound is off.
@@ -51,8 +46,6 @@ void fallingFigure() {
     platform::playTone(75, 3);
 }
 
-// The results cover the board; the frame and the panel stay.
-void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
 
 void shadowed(const std::string& text, int x, int y, int colour, int shadow, int scale = 1) {
     state::drawShadowedText(text, x, y, colour, shadow, scale);
@@ -117,7 +110,7 @@ void addBonusPoints() {
     if (game.bonusPoints != 0) {
         shadowed("ADDING BONUS POINTS TO SCORE", 260, 190, run.colourPair15, run.colourPair0);
         shadowed(board::numberText(game.score), 352, 210, run.colourPair15, run.colourPair0, 2);
-        sweep(450, 650, 15, 0.2);
+        toneRun(450, 650, 15, 0.2);
         platform::waitSeconds(2);
         platform::drawBox(350, 210, 570, 245, 1, true);
     }
@@ -165,7 +158,7 @@ void showBonusRoundGranted() {
     for (int y = 40; y <= 130; y += 10) state::drawGameText("BONUS ROUND", 300, y, run.colourPair9, 2);
     shadowed("BONUS ROUND", 300, 130, run.colourPair14, run.colourPair0, 2);
     for (int i = 0; i < 3; ++i) {
-        sweep(300, 700, 30, 0.1);
+        toneRun(300, 700, 30, 0.1);
         platform::waitTicks(5);
     }
     for (int x = 260; x <= 530; x += 10) {

@@ -11,6 +11,7 @@
 #include "platform/speaker.h"
 #include "play/level_clock.h"
 #include "play/whirlpool.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
 
@@ -41,8 +42,7 @@ void presentBoats() {
         outlineCell(level.boatCol, level.boatRow);
     }
     outlineCell(level.boatCol, level.boatRow);
-    if (!run.soundOff)
-        for (int f = 100; f <= 300; f += 20) platform::playTone(f, 0.1);
+    state::toneRun(100, 300, 20, 0.1);
     platform::waitSeconds(1);
     for (int k = 1; k <= game.otherBoats; ++k) {
         const size_t i = size_t(k);
@@ -51,7 +51,7 @@ void presentBoats() {
         drawBoat();
     }
     drawBoat();
-    if (!run.soundOff) platform::playTone(200, 0.2);
+    state::tone(200, 0.2);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "play/hazards.h"
 #include "play/level_clock.h"
 #include "scores/top_ten.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
 
@@ -137,22 +138,6 @@ int cellIndex(const std::array<int, 51>& table, int v) {
     return 0;
 }
 
-// A bend turns a quarter turn clockwise, a straight flips; 0 for a code
-// that does not turn.
-int rotatedCode(int code) {
-    switch (code) {
-    case board::BendLeftTop: return board::BendTopRight;
-    case board::BendTopRight: return board::BendBottomRight;
-    case board::BendBottomRight: return board::BendLeftBottom;
-    case board::BendLeftBottom: return board::BendLeftTop;
-    case board::StraightVertical: return board::StraightHorizontal;
-    case board::StraightHorizontal: return board::StraightVertical;
-    case board::BonusVertical: return board::BonusHorizontal;
-    case board::BonusHorizontal: return board::BonusVertical;
-    default: return 0;
-    }
-}
-
 void boardClick(int x, int y) {
     const int col = cellIndex(board::colX, x);
     const int row = cellIndex(board::rowY, y);
@@ -191,14 +176,13 @@ void boardClick(int x, int y) {
         level.boatDir = turned;
         return;
     }
-    const bool onBoard = col <= board::Columns && row <= board::Rows;
-    const int code = onBoard ? cell(col, row) : board::Empty;
+    const int code = board::onBoard(col, row) ? cell(col, row) : board::Empty;
     if (code == board::Empty) {
         errorBeep();
         return;
     }
-    const int turned = rotatedCode(code);
-    if (turned == 0) return;
+    const int turned = board::rotatedCode(code);
+    if (turned == board::Empty) return;
     platform::hideMouse();
     board::drawCell(col, row, board::tileSprite(turned));
     platform::showMouse();
@@ -253,7 +237,7 @@ PlayOutcome playLoop() {
 }
 
 void errorBeep() {
-    if (!run.soundOff) platform::playTone(200, 0.3);
+    state::tone(200, 0.3);
 }
 
 }  // namespace play

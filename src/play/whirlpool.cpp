@@ -50,7 +50,7 @@ void placeWhirlpool() {
         drawWhirlpoolCell,
         [](int c, int r) {
             return r != level.boatRow && r != level.whirlRow && c != level.boatCol &&
-                   c != level.whirlCol && board::board[size_t(c)][size_t(r)] < 7;
+                   c != level.whirlCol && board::takesWhirlpool(board::board[size_t(c)][size_t(r)]);
         },
         {2, 8, 2, 7}, col, row);
     // A board with no such cell at all (it cannot be dealt, but the level

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "platform/screen.h"
 
@@ -81,6 +82,14 @@ inline constexpr std::array<SpriteRect, 43> spriteRects = {{
     {"tileBonusHorizontal", 403, 237, 443, 267, &single<&SpriteSheet::tileBonusHorizontal>},
     {"tileRock", 515, 122, 555, 152, &single<&SpriteSheet::tileRock>},
 }};
+
+// The place of the named block in spriteRects.  Used in constant
+// expressions, where a name the table lacks stops the build.
+constexpr size_t spriteIndex(std::string_view name) {
+    for (size_t i = 0; i < spriteRects.size(); ++i)
+        if (name == spriteRects[i].name) return i;
+    throw "no block of that name in spriteRects";
+}
 
 // Captures every block of the table from page 0 into `sheet`, in table order.
 void cutSpriteSheet(SpriteSheet& sheet);

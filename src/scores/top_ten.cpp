@@ -14,6 +14,7 @@
 #include <limits>
 #include <string>
 
+#include "board/board.h"
 #include "board/status_panel.h"
 #include "platform/clock.h"
 #include "platform/input.h"
@@ -21,6 +22,7 @@
 #include "platform/speaker.h"
 #include "toolkit/waits.h"
 #include "scores/score_file.h"
+#include "state/sound.h"
 #include "state/state.h"
 #include "state/game_text.h"
 #include "toolkit/input_field.h"
@@ -79,12 +81,10 @@ std::string scoreText(int64_t value) {
     return text;
 }
 
-void clearBoardArea() { platform::drawBox(235, 25, 603, 272, 1, true); }
-
 // The table in the board area.  The end of a game reads the file only after
 // the title has stood for a moment.
 void drawTable(bool loadAfterTitle) {
-    clearBoardArea();
+    board::clearBoardArea();
     state::drawShadowedText("KELPAR SCORES", 270, 30, run.colourPair14, run.colourPair0, 2);
     if (loadAfterTitle) {
         platform::waitTicks(6);
@@ -100,7 +100,7 @@ void drawTable(bool loadAfterTitle) {
         state::drawGameText(scoreTable.hiLevel[size_t(i)], 420, y, run.colourPair15);
         state::drawGameText(scoreTable.hiDate[size_t(i)], 475, y, run.colourPair15);
     }
-    if (!run.soundOff) platform::playTone(400, 0.5);
+    state::tone(400, 0.5);
 }
 
 // Until a character key or a mouse press; a key that gives only a scan
@@ -119,8 +119,7 @@ void waitForClick() {
 void flashTopTen() {
     for (int time = 1; time <= 3; ++time) {
         state::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair15);
-        if (!run.soundOff)
-            for (int f = 300; f <= 600; f += 5) platform::playTone(f, 0.1);
+        state::toneRun(300, 600, 5, 0.1);
         platform::waitTicks(4);
         if (time == 3) platform::waitSeconds(1);
         state::drawGameText("Your Score is in the TOP TEN !!!", 278, 250, run.colourPair1);
@@ -131,7 +130,7 @@ void flashTopTen() {
 void typeInitials() {
     platform::flushKeys();
     platform::waitTicks(3);
-    if (!run.soundOff) platform::playTone(400, 0.5);
+    state::tone(400, 0.5);
 
     initials = "   ";
     initialsLength = 0;
@@ -196,7 +195,7 @@ void enterTopTen(int64_t newKey) {
 }
 
 bool askPlayAgain() {
-    clearBoardArea();
+    board::clearBoardArea();
     state::drawShadowedText(" PLAY AGAIN ?", 290, 100, run.colourPair14, run.colourPair0, 2);
     state::drawShadowedText(" <Y>ES   <N>O", 290, 140, run.colourPair14, run.colourPair0, 2);
     state::drawGameText("Lft Button      Rgt Button", 304, 175, run.colourPair15);
