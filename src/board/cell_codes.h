@@ -55,7 +55,7 @@ struct CellKind {
     CellCode code;
     int entry;            // the sides a boat may enter by (Channel); all four: straight through
     int art;              // the sides the channel of its picture opens on
-    bool plain;           // open water or a tile the sea is dealt (1..7), nothing on it
+    bool plainTile;       // one of the tiles a sea is dealt: a bend, a straight, the crossing
     bool takesWhirlpool;  // the whirlpool may come up on it
     bool holdsAtEdge;     // a boat about to cross an edge onto it stays put when no
                           // channel faces it (otherwise it crosses, and sinks there)
@@ -93,7 +93,7 @@ constexpr std::array<int, 3> sprites(const char* a = nullptr, const char* b = nu
 inline constexpr std::array<CellKind, 17> cellKinds = {{
 //   code                entry        art          plain  whirl  holds  turnsInto           passage                      flashes sprites
     // Open water: the boat cannot enter it; every cell the boat leaves becomes water.
-    {Empty,              NoChannel,   NoChannel,   true,  true,  true,  Empty,              {},                          false, detail::sprites("tileWater")},
+    {Empty,              NoChannel,   NoChannel,   false, true,   true,  Empty,              {},                          false, detail::sprites("tileWater")},
     // The bends: a click turns each a quarter turn clockwise.
     {BendLeftTop,        LeftTop,     LeftTop,     true,  true,  true,  BendTopRight,       {},                          true,  detail::sprites("tileBendLeftTop")},
     {BendLeftBottom,     LeftBottom,  LeftBottom,  true,  true,  true,  BendLeftTop,        {},                          true,  detail::sprites("tileBendLeftBottom")},
@@ -147,9 +147,12 @@ constexpr const CellKind& cellKind(int code) {
     return k < 0 ? unknownKind : cellKinds[size_t(k)];
 }
 
+constexpr bool isPlainTile(int code) { return cellKind(code).plainTile; }
+
 // The rules of level set-up, by what they mean.
-// Items, other boats and the boat's start go only on plain cells.
-constexpr bool freeForItem(int code) { return cellKind(code).plain; }
+// Items, other boats and the boat's start go on open water or a plain
+// tile, never on a rock, a bonus straight, a boat or another item.
+constexpr bool freeForItem(int code) { return code == Empty || isPlainTile(code); }
 // The whirlpool comes up only on open water, a bend or a straight.
 constexpr bool takesWhirlpool(int code) { return cellKind(code).takesWhirlpool; }
 

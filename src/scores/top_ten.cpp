@@ -36,10 +36,6 @@ namespace {
 
 constexpr int LastRow = 10, NewRow = 11;
 
-// Set by finishGame around its showing of the table: the screen under it is
-// the end of the game, not a playing screen to keep.
-int fromFinishGame = 0;
-
 // The new entry's initials: three blanks before the entry, then what was typed.
 std::string initials = "   ";
 int initialsLength = 0;
@@ -173,6 +169,24 @@ void sortInNewRow(int64_t newKey) {
     for (int m = 1; m <= LastRow; ++m) scoreTable.hiScore[size_t(m)] = scoreText(sortKey[size_t(m)]);
 }
 
+// What the table is shown over: a playing screen, which comes back as it
+// was, or the end of a game, which does not.
+enum class Under { Play, GameEnd };
+
+void showTable(Under under) {
+    state::level.tickTime = platform::timeOfDay();
+    loadScores();
+    if (under == Under::Play) platform::copyPage(0, 1);
+
+    drawTable(false);
+    platform::waitTicks(8);
+    waitForClick();
+
+    if (under == Under::Play) platform::copyPage(1, 0);
+    // The time spent on the table does not count on the level clock.
+    state::level.tickTime = platform::timeOfDay();
+}
+
 void enterTopTen(int64_t newKey) {
     platform::waitTicks(6);
     flashTopTen();
@@ -186,12 +200,7 @@ void enterTopTen(int64_t newKey) {
     // leaves the old file whole; the table shown next is what the file holds.
     saveScores();
 
-    // Reset also when the window is closed during the table.
-    struct EndOfGameTable {
-        EndOfGameTable() { fromFinishGame = 1; }
-        ~EndOfGameTable() { fromFinishGame = 0; }
-    } endOfGameTable;
-    showTopTen();
+    showTable(Under::GameEnd);
 }
 
 bool askPlayAgain() {
@@ -213,20 +222,7 @@ bool askPlayAgain() {
 
 }  // namespace
 
-void showTopTen() {
-    state::level.tickTime = platform::timeOfDay();
-    loadScores();
-    if (fromFinishGame == 0) platform::copyPage(0, 1);
-
-    drawTable(false);
-    platform::waitTicks(8);
-    waitForClick();
-
-    if (fromFinishGame == 0) platform::copyPage(1, 0);
-    // The time spent on the table does not count on the level clock.
-    state::level.tickTime = platform::timeOfDay();
-    fromFinishGame = 0;
-}
+void showTopTen() { showTable(Under::Play); }
 
 bool finishGame() {
     drawTable(true);

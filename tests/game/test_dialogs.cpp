@@ -2,7 +2,7 @@
 // each gives the playing screen and the level clock back as they were.
 #include <gtest/gtest.h>
 
-#include "game/play_fixture.h"
+#include "game/play_machine.h"
 #include "play/dialogs.h"
 
 namespace {

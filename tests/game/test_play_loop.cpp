@@ -5,7 +5,7 @@
 #include <array>
 #include <cmath>
 
-#include "game/play_fixture.h"
+#include "game/play_machine.h"
 #include "play/level_clock.h"
 #include "support/heading_names.h"
 

@@ -17,12 +17,10 @@ namespace {
 
 // The art of one named block.
 Canvas spriteArt(const std::string& name, const Fonts& fonts) {
-    static const char* const tiles[] = {"tileWater", "tileBendLeftTop", "tileBendLeftBottom",
-                                        "tileBendTopRight", "tileBendBottomRight",
-                                        "tileStraightVertical", "tileStraightHorizontal",
-                                        "tileCrossing"};
-    for (int code = 0; code < 8; ++code)
-        if (name == tiles[code]) return code == 0 ? drawWaterTile() : drawChannelTile(code);
+    // Water and the plain tiles, each drawn from its channel.
+    for (const board::CellKind& kind : board::cellKinds)
+        if ((kind.plainTile || kind.code == board::Empty) && name == resources::spriteRects[size_t(kind.frames[0])].name)
+            return kind.code == board::Empty ? drawWaterTile() : drawChannelTile(kind.code);
     if (name == "tileBonusVertical") return drawBonusStraight(true);
     if (name == "tileBonusHorizontal") return drawBonusStraight(false);
     if (name == "tileRock") return drawRock();

@@ -67,18 +67,7 @@ void drawBall(Canvas& c, double cx, double cy, double rx, double ry, int base, i
 
 }  // namespace
 
-int channelSides(int code) {
-    switch (code) {
-    case 1: return SideLeft | SideTop;
-    case 2: return SideLeft | SideBottom;
-    case 3: return SideTop | SideRight;
-    case 4: return SideBottom | SideRight;
-    case 5: case 8: return SideTop | SideBottom;
-    case 6: case 9: return SideLeft | SideRight;
-    case 7: case 12: case 13: case 14: case 15: case 18: return AllSides;
-    default: return 0;
-    }
-}
+int channelSides(int code) { return board::cellKind(code).art; }
 
 double channelDistance(int sides, int x, int y) {
     double vertical = std::abs(x - CentreX);
@@ -144,7 +133,7 @@ Canvas drawChannelTile(int code) {
 }
 
 Canvas drawBonusStraight(bool vertical) {
-    Canvas c = drawChannelTile(vertical ? 5 : 6);
+    Canvas c = drawChannelTile(vertical ? board::StraightVertical : board::StraightHorizontal);
     // A gold coin in the middle of the channel.
     drawBall(c, CentreX, CentreY, 6.0, 4.4, Yellow, Brown, White);
     drawEllipse(c, CentreX, CentreY, 3.6, 2.4, 1.0, Brown);
@@ -154,7 +143,7 @@ Canvas drawBonusStraight(bool vertical) {
 }
 
 Canvas drawBigBonus() {
-    Canvas c = drawChannelTile(7);
+    Canvas c = drawChannelTile(board::Crossing);
     // A treasure chest full of gold.
     auto chest = [](int x, int y) { return x >= 12 && x <= 28 && y >= 9 && y <= 22; };
     outlineShape(c, chest, Black);
@@ -174,7 +163,7 @@ Canvas drawBigBonus() {
 }
 
 Canvas drawRenewingBonus() {
-    Canvas c = drawChannelTile(7);
+    Canvas c = drawChannelTile(board::Crossing);
     // An emerald, with sparkles.
     std::vector<Point> gem = {{13.5, 13}, {17, 9.5}, {24, 9.5}, {27.5, 13}, {20.5, 22}};
     Canvas mask(c.width, c.height);
@@ -203,7 +192,7 @@ Canvas drawRenewingBonus() {
 }
 
 Canvas drawPenalty(int frame) {
-    Canvas c = drawChannelTile(7);
+    Canvas c = drawChannelTile(board::Crossing);
     const int bob = frame == 1 ? 1 : frame == 2 ? -1 : 0;
     const double cx = CentreX, cy = CentreY + bob;
     // Ripples around the mine: they grow from frame to frame.

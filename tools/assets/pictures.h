@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/cell_codes.h"
 #include "canvas.h"
 #include "resources/sprite_sheet.h"
 
@@ -18,16 +19,22 @@ constexpr int Black = 0, Blue = 1, Green = 2, Cyan = 3, Red = 4, Magenta = 5, Br
               LightRed = 12, Whirl = 13, Yellow = 14, White = 15;
 }
 
-// Channel sides of a tile.
-enum Side : int { SideLeft = 1, SideTop = 2, SideRight = 4, SideBottom = 8, AllSides = 15 };
+// Channel sides of a tile, as the game's table of cell facts names them.
+using board::AllSides;
+using board::SideBottom;
+using board::SideLeft;
+using board::SideRight;
+using board::SideTop;
 
 constexpr int CellWidth = 41, CellHeight = 31;
 
 // --- tiles (picture_tiles.cpp) ----------------------------------------
-// Sides a cell code's channel opens (0 for water, rock and unknown codes).
+// Sides a cell code's picture opens its channel on (the `art` of the game's
+// table of cell facts; none for water, rock and unknown codes).
 int channelSides(int cellCode);
 Canvas drawWaterTile();
-// Plain channel tiles: codes 1..7.
+// The plain channel tiles, the bends, straights and crossing (and the
+// ground of the special tiles).
 Canvas drawChannelTile(int cellCode);
 Canvas drawBonusStraight(bool vertical);
 Canvas drawBigBonus();

@@ -150,25 +150,16 @@ bool writePlayMock(const std::string& path, std::string& error) {
             if (name == r.name) return crop(game, r.x1, r.y1, r.x2, r.y2);
         return Canvas();
     };
-    static const char* const byCode[] = {"tileWater", "tileBendLeftTop", "tileBendLeftBottom",
-                                         "tileBendTopRight", "tileBendBottomRight",
-                                         "tileStraightVertical", "tileStraightHorizontal",
-                                         "tileCrossing", "tileBonusVertical", "tileBonusHorizontal",
-                                         "tileRock"};
-    static const int board[8][9] = {{4, 6, 6, 2, 4, 6, 9, 6, 2}, {5, 1, 3, 5, 5, 13, 5, 10, 5},
+    static const int sea[8][9] = {{4, 6, 6, 2, 4, 6, 9, 6, 2}, {5, 1, 3, 5, 5, 13, 5, 10, 5},
                                     {3, 7, 6, 1, 3, 6, 7, 6, 1}, {4, 2, 10, 4, 6, 2, 5, 0, 0},
                                     {8, 5, 4, 1, 2, 3, 7, 6, 2}, {5, 3, 1, 3, 7, 6, 1, 0, 5},
                                     {3, 6, 7, 2, 5, 4, 6, 6, 1}, {0, 0, 3, 1, 3, 1, 18, 14, 12}};
     Canvas screen = game;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 9; ++col) {
-            int code = board[row][col];
-            std::string name = code <= 10 ? byCode[code]
-                               : code == 12 ? "tileWhirlpoolA"
-                               : code == 13 ? "tileBigBonus"
-                               : code == 14 ? "tilePenaltyA"
-                                            : "tileRenewingBonus";
-            blit(screen, sprite(name), 235 + 41 * col, 25 + 31 * row);
+            const int index = board::cellKind(sea[row][col]).frames[0];
+            blit(screen, sprite(resources::spriteRects[size_t(index)].name), 235 + 41 * col,
+                 25 + 31 * row);
         }
     blit(screen, sprite("boatRight"), 235 + 41 * 1, 25 + 31 * 3);
     blit(screen, sprite("tileEndSquare"), 235 + 41 * 7, 25 + 31 * 3);

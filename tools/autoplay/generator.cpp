@@ -41,10 +41,10 @@ bool deal(Board& sea, const RefillInput& in, Generator& g, int64_t t0, const Boa
     auto agrees = [&](int c, int r) {
         if (!seen) return true;
         const int s = seen->code[c][r];
-        return !((s >= 1 && s <= 7) || s == Rock) || s == sea.code[c][r];
+        return !(board::isPlainTile(s) || s == Rock) || s == sea.code[c][r];
     };
     auto admissible = [&](int c, int r) {
-        return !(c == in.whirlCol && r == in.whirlRow) && sea.code[c][r] == Water &&
+        return !(c == in.whirlCol && r == in.whirlRow) && sea.code[c][r] == Empty &&
                r != in.boatRow;
     };
     int col = 0, row = 0;
@@ -68,7 +68,7 @@ bool deal(Board& sea, const RefillInput& in, Generator& g, int64_t t0, const Boa
     int cell = 0;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) {
-            if (sea.code[c][r] != Water) continue;
+            if (sea.code[c][r] != Empty) continue;
             ++cell;
             const int64_t at = t0 + (cell >= 2 ? (cell - 2) * ToneMicros : 0);
             int t = 1 + g.draw(7, true, at);
@@ -113,7 +113,7 @@ struct LevelDealer {
             col = draw(colSpan, true) + colBase;
             row = draw(rowSpan, true) + rowBase;
             if (col == boatCol || row == boatRow) continue;
-            if (b.code[col][row] < BonusV) return;
+            if (board::freeForItem(b.code[col][row])) return;
         }
         failed = true;
     }
@@ -133,12 +133,13 @@ struct LevelDealer {
         for (int c = 1; c <= Cols; ++c)
             for (int r = 1; r <= Rows; ++r) {
                 int t = tile();
-                if (t == 5 && draw(m, false) + 1 == 2) t = BonusV;
-                else if (t == 6 && draw(m, false) + 1 == 1) t = BonusH;
+                if (t == board::StraightVertical && draw(m, false) + 1 == 2) t = BonusVertical;
+                else if (t == board::StraightHorizontal && draw(m, false) + 1 == 1) t = BonusHorizontal;
                 b.code[c][r] = t;
-                // Later steps only put codes 8 and up on a tile.
+                // Later steps put only items on a tile, never another tile.
                 const int s = seen.code[c][r];
-                if (((s >= 1 && s <= 7) || s == BonusV || s == BonusH) && s != t) return false;
+                if ((board::isPlainTile(s) || s == BonusVertical || s == BonusHorizontal) && s != t)
+                    return false;
             }
         int columns[Cols + 1], rows[Rows + 1];
         shuffle(Cols, columns);
@@ -152,7 +153,7 @@ struct LevelDealer {
         do {
             c = draw(7, true) + 2;
             r = draw(6, true) + 2;
-        } while (b.code[c][r] >= BonusV);
+        } while (!board::freeForItem(b.code[c][r]));
         if (known(c, r) && seen.code[c][r] != Boat) return false;
         boatCol = c;
         boatRow = r;
@@ -190,7 +191,7 @@ struct LevelDealer {
             return false;
         const int renewing = level < 3 ? 2 : level <= 5 ? 3 : draw(4, false) + 1;
         for (int k = 1; k <= renewing; ++k)
-            if (!item(false, Renewing)) return false;
+            if (!item(false, RenewingBonus)) return false;
         heading = draw(4, true) + 1;
         if (known(boatCol, boatRow) && deal.headings.code[boatCol][boatRow] != heading) return false;
         b.code[boatCol][boatRow] = Boat;
@@ -198,7 +199,7 @@ struct LevelDealer {
         // The whirlpool, off the boat's row and column and those of the last one.
         auto admissible = [&](int wc, int wr) {
             return wr != boatRow && wr != deal.lastWhirlRow && wc != boatCol &&
-                   wc != deal.lastWhirlCol && b.code[wc][wr] < 7;
+                   wc != deal.lastWhirlCol && board::takesWhirlpool(b.code[wc][wr]);
         };
         bool found = false;
         for (int tries = 0; tries < PlacementTries && !found; ++tries) {
@@ -274,7 +275,7 @@ WhirlpoolMove moveWhirlpool(const Board& sea, int oldCol, int oldRow, uint8_t lo
     Generator g{low, startHundredths};
     const int64_t at = tickStart(stepTick + 28);
     auto admissible = [&](int c, int r) {
-        return c != oldCol && r != oldRow && sea.code[c][r] >= 0 && sea.code[c][r] < Crossing;
+        return c != oldCol && r != oldRow && board::takesWhirlpool(sea.code[c][r]);
     };
     for (int tries = 0; tries < PlacementTries && !move.found; ++tries) {
         move.row = 2 + g.draw(6, true, at);
@@ -317,7 +318,7 @@ bool identifyRefill(const RefillInput& in, const Board& seen, int64_t startHundr
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) {
             const int s = seen.code[c][r];
-            if (in.before.code[c][r] == Water && ((s >= 1 && s <= 7) || s == Rock)) ++checked;
+            if (in.before.code[c][r] == Empty && (board::isPlainTile(s) || s == Rock)) ++checked;
         }
     if (checked < 6) return false;
     bool any = false;

@@ -58,9 +58,9 @@ WhirlpoolMove moveWhirlpool(const Board& sea, int oldCol, int oldRow, uint8_t lo
                             int64_t startHundredths, int64_t stepTick);
 
 // What a refill meets: open water where the sea has been used up (code
-// Water), and where it leaves the boat.
+// Empty), and where it leaves the boat.
 struct RefillInput {
-    Board before;   // codes at the moment of the refill; Water where it refills
+    Board before;   // codes at the moment of the refill; Empty where it refills
     int whirlCol = 0, whirlRow = 0, boatRow = 0;
 };
 

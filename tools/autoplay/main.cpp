@@ -258,11 +258,11 @@ Board Player::boardOf(const View& view) const {
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) {
             board.code[c][r] = view.code[c][r];
-            if (view.code[c][r] == Water && renewing[c][r]) board.code[c][r] = Renewing;
+            if (view.code[c][r] == Empty && renewing[c][r]) board.code[c][r] = RenewingBonus;
         }
     if (view.boats == 1 && view.boatCol == expectCol && view.boatRow == expectRow &&
-        expectCode == Renewing)
-        board.code[view.boatCol][view.boatRow] = Renewing;
+        expectCode == RenewingBonus)
+        board.code[view.boatCol][view.boatRow] = RenewingBonus;
     return board;
 }
 
@@ -390,7 +390,7 @@ void Player::countSteps(double t, const View& view) {
         ++steps;
         ++meterSteps;
         if (col == expectCol && row == expectRow) {
-            if (expectCode == BonusV || expectCode == BonusH || expectCode == Renewing) bonus += 15;
+            if (expectCode == BonusVertical || expectCode == BonusHorizontal || expectCode == RenewingBonus) bonus += 15;
             if (expectCode == BigBonus) bonus += 50;
             if (expectCode == EndSquare) {
                 bonus += 50;
@@ -441,7 +441,7 @@ void Player::learnFromRefill(double t, const View& view) {
     ++refillsSeen;
     RefillInput in;
     in.before = lastSea;
-    in.before.code[lastCol][lastRow] = Water;
+    in.before.code[lastCol][lastRow] = Empty;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
             if (lastSea.code[c][r] == Whirlpool) {
@@ -458,7 +458,7 @@ void Player::learnFromRefill(double t, const View& view) {
             bool same = true;
             for (int c = 1; c <= Cols; ++c)
                 for (int r = 1; r <= Rows; ++r)
-                    if (in.before.code[c][r] == Water && seen.code[c][r] != Boat)
+                    if (in.before.code[c][r] == Empty && seen.code[c][r] != Boat)
                         same = same && seen.code[c][r] == tableSea.code[c][r];
             std::fprintf(stderr, "refill after the table as told %d\n", int(same));
         }
@@ -473,7 +473,7 @@ void Player::learnFromRefill(double t, const View& view) {
             for (int c = 1; c <= Cols; ++c)
                 for (int r = 1; r <= Rows; ++r) {
                     const int s = seen.code[c][r];
-                    if (in.before.code[c][r] == Water && ((s >= 1 && s <= 7) || s == Rock))
+                    if (in.before.code[c][r] == Empty && (board::isPlainTile(s) || s == Rock))
                         same = same && s == sea.code[c][r];
                 }
             foreseen = foreseen || same;
@@ -506,7 +506,7 @@ bool Player::planStillGood(double t, const View& view) {
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) {
             const int code = board.code[c][r];
-            if (code == Water || code == Unknown || code == Boat || code == Whirlpool) continue;
+            if (code == Empty || code == Unknown || code == Boat || code == Whirlpool) continue;
             if (shape(code) != planShapes[c][r]) return false;
         }
     return true;
@@ -545,7 +545,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     if (out == 0) return;
     RefillInput in;
     in.before = boardOf(view);
-    in.before.code[view.boatCol][view.boatRow] = Water;
+    in.before.code[view.boatCol][view.boatRow] = Empty;
     in.before.code[m.col][m.row] = m.code;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
@@ -558,7 +558,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
     in.boatRow = m.row;
     Goal goal = goalNow(lookT, view);
     goal.meter = 1;
-    goal.pointsShort -= 41 + (m.code == BonusV || m.code == BonusH ? 15 : 0) +
+    goal.pointsShort -= 41 + (m.code == BonusVertical || m.code == BonusHorizontal ? 15 : 0) +
                         (m.code == BigBonus ? 50 : 0);
     goal.foresight = nullptr;
     auto outlook = [&](const Board& sea) {
@@ -592,8 +592,8 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
     whirlTold = WhirlpoolMove{};
     if (!tracked) return;
     Board sea = boardOf(view);
-    sea.code[view.boatCol][view.boatRow] = Water;
-    sea.code[expectCol][expectRow] = Water;
+    sea.code[view.boatCol][view.boatRow] = Empty;
+    sea.code[expectCol][expectRow] = Empty;
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
             if (sea.code[c][r] == Boat) return;
@@ -741,7 +741,7 @@ bool Player::play(double t, const View& view, bool check) {
     if (view.endCol) endRequired = true;   // the end square shows only where it is asked for
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r)
-            if (view.code[c][r] == Renewing) renewing[c][r] = true;
+            if (view.code[c][r] == RenewingBonus) renewing[c][r] = true;
 
     t = firstClick;
     if (!view.sailing) {

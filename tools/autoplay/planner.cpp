@@ -42,25 +42,8 @@ constexpr double SafetyWorth = 8000;
 constexpr double ChosenWhirlpoolWorth = SafetyWorth / 2;
 constexpr int ChosenWhirlpoolDepth = 10;
 
-bool straightThrough(int code, int heading) {
-    const bool vertical = heading == 1 || heading == 3;
-    switch (code) {
-    case 5: case BonusV: return vertical;
-    case 6: case BonusH: return !vertical;
-    case Crossing: case BigBonus: case Penalty: case EndSquare: case Renewing: return true;
-    default: return false;
-    }
-}
-
 // The points entering a cell gives besides the step's 8.
-int bonusPoints(int code) {
-    switch (code) {
-    case BonusV: case BonusH: case Renewing: return 15;
-    case BigBonus: return 50;
-    case Penalty: return -100;
-    default: return 0;
-    }
-}
+int bonusPoints(int code) { return board::cellKind(code).passage.points; }
 
 // Cells from (col, row) to the board edge in `heading`.
 int toEdge(int col, int row, int heading) {
@@ -109,7 +92,7 @@ struct Search {
         const int original = board.code[c][r];
         double result = 0;
         later[c][r] = true;
-        if (original == Water || passed[c][r]) {
+        if (original == Empty || passed[c][r]) {
             const double turn = std::max(afterRefill(c, r, heading % 4 + 1, k + 1),
                                          afterRefill(c, r, (heading + 2) % 4 + 1, k + 1));
             result = 1 + (12 * turn + 7 * afterRefill(c, r, heading, k + 1)) / 19;
@@ -241,7 +224,7 @@ struct Search {
                 record(p + OpenWorth, p, PathEnd::Open);
             } else {
                 // Renewing tiles come back a step after the boat has passed them.
-                const bool stays = options[k].code == Renewing;
+                const bool stays = options[k].code == RenewingBonus;
                 if (!stays) passed[c][r] = true;
                 sail(c, r, outs[k], steps + 1, p);
                 if (!stays) passed[c][r] = false;
@@ -255,28 +238,15 @@ struct Search {
 }  // namespace
 
 int enterHeading(int code, int heading) {
-    if (straightThrough(code, heading)) return heading;
-    switch (heading) {
-    case 1: return code == 2 ? 4 : code == 4 ? 2 : 0;
-    case 2: return code == 1 ? 1 : code == 2 ? 3 : 0;
-    case 3: return code == 1 ? 4 : code == 3 ? 2 : 0;
-    case 4: return code == 3 ? 1 : code == 4 ? 3 : 0;
-    default: return 0;
-    }
+    state::Heading out{};
+    if (board::entryFor(static_cast<state::Heading>(heading), code, out) == board::Entry::None)
+        return 0;
+    return state::headingNumber(out);
 }
 
 int rotated(int code) {
-    switch (code) {
-    case 1: return 3;
-    case 3: return 4;
-    case 4: return 2;
-    case 2: return 1;
-    case 5: return 6;
-    case 6: return 5;
-    case BonusV: return BonusH;
-    case BonusH: return BonusV;
-    default: return code;
-    }
+    const int turned = board::rotatedCode(code);
+    return turned == Empty ? code : turned;
 }
 
 int clicksBetween(int from, int to) {
@@ -289,12 +259,10 @@ int clicksBetween(int from, int to) {
 }
 
 int shape(int code) {
-    switch (code) {
-    case 1: case 2: case 3: case 4: return 1;
-    case 5: case 6: return 5;
-    case BonusV: case BonusH: return BonusV;
-    default: return code;
-    }
+    int lowest = code;
+    for (int turned = rotated(code); turned != code; turned = rotated(turned))
+        lowest = std::min(lowest, turned);
+    return lowest;
 }
 
 void cellAhead(int col, int row, int heading, int& c, int& r, bool& crossed) {
@@ -328,20 +296,20 @@ struct Random {
 // and one of them a rock, outside the boat's row.
 Board refilledSea(const Board& board, int col, int row, const Candidate& cand, Random& random) {
     Board sea = board;
-    if (sea.code[col][row] != Renewing) sea.code[col][row] = Water;
+    if (sea.code[col][row] != RenewingBonus) sea.code[col][row] = Empty;
     for (size_t k = 0; k + 1 < cand.moves.size(); ++k)
-        if (cand.moves[k].code != Renewing) sea.code[cand.moves[k].col][cand.moves[k].row] = Water;
+        if (cand.moves[k].code != RenewingBonus) sea.code[cand.moves[k].col][cand.moves[k].row] = Empty;
     sea.code[cand.col][cand.row] = cand.moves.back().code;
     for (int tries = 0; tries < 100; ++tries) {
         const int c = 1 + random.below(Cols), r = 1 + random.below(Rows);
-        if (sea.code[c][r] == Water && r != cand.row) {
+        if (sea.code[c][r] == Empty && r != cand.row) {
             sea.code[c][r] = Rock;
             break;
         }
     }
     for (int c = 1; c <= Cols; ++c)
         for (int r = 1; r <= Rows; ++r) {
-            if (sea.code[c][r] != Water) continue;
+            if (sea.code[c][r] != Empty) continue;
             const int t = random.below(19);
             sea.code[c][r] = t == 18 ? Crossing : 1 + t / 3;
         }
@@ -360,10 +328,10 @@ std::vector<Board> exactSeas(const Board& board, int col, int row, const Candida
     Board& sea = in.before;
     // The cells passed are open water by then; a renewing tile is back
     // unless the boat leaves it with the very step that refills.
-    if (steps == 1 || sea.code[col][row] != Renewing) sea.code[col][row] = Water;
+    if (steps == 1 || sea.code[col][row] != RenewingBonus) sea.code[col][row] = Empty;
     for (size_t k = 0; k + 1 < steps; ++k) {
         const Move& m = cand.moves[k];
-        if (m.code != Renewing || k + 2 == steps) sea.code[m.col][m.row] = Water;
+        if (m.code != RenewingBonus || k + 2 == steps) sea.code[m.col][m.row] = Empty;
     }
     sea.code[cand.col][cand.row] = cand.moves.back().code;
     for (int c = 1; c <= Cols; ++c)
@@ -431,7 +399,7 @@ double nextCycle(const std::vector<Board>& seas, const std::vector<int>& weights
 
 Plan planPath(const Board& board, int col, int row, int heading, const Goal& goal) {
     Search search(board, goal);
-    search.passed[col][row] = board.code[col][row] != Renewing;   // it comes back
+    search.passed[col][row] = board.code[col][row] != RenewingBonus;   // it comes back
     search.sail(col, row, heading, goal.meter, 0);
     std::vector<Candidate>& cands = search.candidates;
     if (!goal.trySeas || cands.empty() || search.best.value >= DoneWorth) return search.best;

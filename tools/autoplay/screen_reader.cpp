@@ -14,32 +14,18 @@ struct TileSprite {
 };
 
 // Every sprite a board cell can show while the boat sails, with the code it
-// stands for.
-const TileSprite tileSprites[] = {
-    {{516, 86, 41, 31}, Water, 0},
-    {{264, 86, 41, 31}, 1, 0},
-    {{264, 125, 41, 31}, 2, 0},
-    {{314, 86, 41, 31}, 3, 0},
-    {{364, 86, 41, 31}, 4, 0},
-    {{458, 86, 41, 31}, 5, 0},
-    {{459, 124, 41, 31}, 6, 0},
-    {{293, 203, 41, 31}, Crossing, 0},
-    {{402, 199, 41, 31}, BonusV, 0},
-    {{403, 237, 41, 31}, BonusH, 0},
-    {{515, 122, 41, 31}, Rock, 0},
-    {{323, 31, 41, 31}, Whirlpool, 0},
-    {{370, 31, 41, 31}, Whirlpool, 0},
-    {{344, 203, 41, 31}, BigBonus, 0},
-    {{242, 238, 41, 31}, Penalty, 0},
-    {{293, 238, 41, 31}, Penalty, 0},
-    {{243, 201, 41, 31}, Penalty, 0},
-    {sprites::tileEndSquare, EndSquare, 0},
-    {{514, 45, 41, 31}, Renewing, 0},
-    {sprites::boatUp, Boat, 1},
-    {sprites::boatRight, Boat, 2},
-    {sprites::boatDown, Boat, 3},
-    {sprites::boatLeft, Boat, 4},
-};
+// stands for: the frames of every kind of cell, then the boats.
+const std::vector<TileSprite> tileSprites = [] {
+    std::vector<TileSprite> list;
+    for (const board::CellKind& kind : board::cellKinds)
+        for (int frame : kind.frames)
+            if (frame != board::NoSprite) list.push_back({spriteAt(size_t(frame)), kind.code, 0});
+    list.push_back({sprites::boatUp, Boat, 1});
+    list.push_back({sprites::boatRight, Boat, 2});
+    list.push_back({sprites::boatDown, Boat, 3});
+    list.push_back({sprites::boatLeft, Boat, 4});
+    return list;
+}();
 
 // Whether any pixel of the rectangle (corners included) has colour `c`.
 bool any(const Page& page, int x1, int y1, int x2, int y2, int c) {

@@ -6,19 +6,30 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "board/cell_codes.h"
 
 namespace autoplay {
 
 constexpr int Width = 640, Height = 350;
 constexpr int Cols = 9, Rows = 8;
 
-// Cell codes as the game uses them; Boat for any boat sprite, Unknown for a
-// cell that shows no tile (an animation frame, text over the board).
-enum Code : int {
-    Water = 0, Crossing = 7, BonusV = 8, BonusH = 9, Rock = 10, Whirlpool = 12, BigBonus = 13,
-    Penalty = 14, EndSquare = 15, Renewing = 18, Boat = 100, Unknown = -1
-};
+// Cells hold the game's own codes (board/cell_codes.h); Boat stands for any
+// boat sprite, Unknown for a cell that shows no tile (an animation frame,
+// text over the board).
+using board::BigBonus;
+using board::BonusHorizontal;
+using board::BonusVertical;
+using board::Crossing;
+using board::Empty;
+using board::EndSquare;
+using board::Penalty;
+using board::RenewingBonus;
+using board::Rock;
+using board::Whirlpool;
+constexpr int Boat = board::OtherBoat, Unknown = -1;
 
 // One page of attribute bytes.
 struct Page {
@@ -42,13 +53,22 @@ private:
     Page picture;
 };
 
-// The sprites by name, at their rectangles of the game picture.
+// A sprite of the game's sprite table (resources::spriteRects), by its index
+// or its name.
+constexpr Sprite spriteAt(size_t index) {
+    const resources::SpriteRect& r = resources::spriteRects[index];
+    return {r.x1, r.y1, r.x2 - r.x1 + 1, r.y2 - r.y1 + 1};
+}
+constexpr Sprite spriteNamed(std::string_view name) { return spriteAt(resources::spriteIndex(name)); }
+
+// The sprites the reader looks for besides the tiles.
 namespace sprites {
-inline constexpr Sprite boatUp{314, 125, 41, 31}, boatRight{411, 125, 41, 31},
-    boatDown{364, 125, 41, 31}, boatLeft{411, 86, 41, 31};
-inline constexpr Sprite speedButton{471, 231, 69, 29}, meterFullBar{448, 163, 109, 10},
-    meterSegment{448, 184, 14, 9};
-inline constexpr Sprite tileEndSquare{345, 237, 40, 31};
+inline constexpr Sprite boatUp = spriteNamed("boatUp"), boatRight = spriteNamed("boatRight"),
+                        boatDown = spriteNamed("boatDown"), boatLeft = spriteNamed("boatLeft");
+inline constexpr Sprite speedButton = spriteNamed("speedButton"),
+                        meterFullBar = spriteNamed("meterFullBar"),
+                        meterSegment = spriteNamed("meterSegment");
+inline constexpr Sprite tileEndSquare = spriteNamed("tileEndSquare");
 }  // namespace sprites
 
 int cellX(int col);   // col 1..9
