@@ -90,7 +90,7 @@ constexpr std::array<int, 3> sprites(const char* a = nullptr, const char* b = nu
 }  // namespace detail
 
 // clang-format off
-inline constexpr std::array<CellKind, 17> cellKinds = {{
+inline constexpr auto cellKinds = std::to_array<CellKind>({
 //   code                entry        art          plain  whirl  holds  turnsInto           passage                      flashes sprites
     // Open water: the boat cannot enter it; every cell the boat leaves becomes water.
     {Empty,              NoChannel,   NoChannel,   false, true,   true,  Empty,              {},                          false, detail::sprites("tileWater")},
@@ -124,7 +124,7 @@ inline constexpr std::array<CellKind, 17> cellKinds = {{
     // Another boat, until the level's first countdown ends; it shows the boat
     // sprite of its heading.  A boat crossing an edge onto it sinks there.
     {OtherBoat,          NoChannel,   NoChannel,   false, false, false, Empty,              {},                          false, detail::sprites()},
-}};
+});
 // clang-format on
 
 // Codes no kind has (11, 16, 17 and any stray number) are nothing at all.
@@ -132,11 +132,18 @@ inline constexpr CellKind unknownKind = {Empty,  NoChannel, NoChannel, false, fa
                                          Empty,  {},        false,     detail::sprites()};
 
 namespace detail {
-constexpr int LastCode = OtherBoat;
+constexpr int LastCode = [] {
+    int last = 0;
+    for (const CellKind& kind : cellKinds) last = kind.code > last ? kind.code : last;
+    return last;
+}();
 constexpr std::array<int8_t, LastCode + 1> kindIndex = [] {
     std::array<int8_t, LastCode + 1> index{};
     for (int8_t& i : index) i = -1;
-    for (size_t k = 0; k < cellKinds.size(); ++k) index[size_t(cellKinds[k].code)] = int8_t(k);
+    for (size_t k = 0; k < cellKinds.size(); ++k) {
+        if (index[size_t(cellKinds[k].code)] >= 0) throw "two kinds of cell with one code";
+        index[size_t(cellKinds[k].code)] = int8_t(k);
+    }
     return index;
 }();
 }  // namespace detail
@@ -146,6 +153,32 @@ constexpr const CellKind& cellKind(int code) {
     const int k = detail::kindIndex[size_t(code)];
     return k < 0 ? unknownKind : cellKinds[size_t(k)];
 }
+
+namespace detail {
+constexpr int sideCount(int sides) {
+    return (sides & 1) + (sides >> 1 & 1) + (sides >> 2 & 1) + (sides >> 3 & 1);
+}
+// What the rules below take for granted of every row: a boat enters by two
+// sides (and leaves by the other) or by all four (straight through), and
+// only where the picture shows a channel; clicks lead a cell round to where
+// it started, keeping its channel's size.
+constexpr bool rowsHold() {
+    for (const CellKind& kind : cellKinds) {
+        const int n = sideCount(kind.entry);
+        if (n != 0 && n != 2 && n != 4) return false;
+        if ((kind.entry & ~kind.art) != 0) return false;
+        int code = kind.code;
+        for (int k = 0; k < 4 && cellKind(code).turnsInto != Empty; ++k) {
+            code = cellKind(code).turnsInto;
+            if (cellKind(code).code != code) return false;   // turned into no kind
+            if (sideCount(cellKind(code).entry) != n) return false;
+        }
+        if (kind.turnsInto != Empty && code != kind.code) return false;
+    }
+    return true;
+}
+static_assert(rowsHold(), "a row of cellKinds breaks the rules the boat and the clicks read it by");
+}  // namespace detail
 
 constexpr bool isPlainTile(int code) { return cellKind(code).plainTile; }
 
