@@ -39,7 +39,27 @@ enum CellCode : int {
 };
 
 // The sides of a cell, as bits of a set.
-enum Side : int { NoSide = 0, SideLeft = 1, SideTop = 2, SideRight = 4, SideBottom = 8, AllSides = 15 };
+enum Side : int {
+    NoSide = 0,
+    SideLeft = 1,
+    SideTop = 2,
+    SideRight = 4,
+    SideBottom = 8,
+    AllSides = 15,
+};
+
+// The channels a cell may have, as sets of sides.
+enum Channel : int {
+    NoChannel = NoSide,
+    LeftTop = SideLeft | SideTop,
+    LeftBottom = SideLeft | SideBottom,
+    TopRight = SideTop | SideRight,
+    BottomRight = SideBottom | SideRight,
+    Vertical = SideTop | SideBottom,
+    Horizontal = SideLeft | SideRight,
+    FourWays = AllSides,
+};
+
 
 // What entering a cell gives: points and a run of tones, 0.1 tick each,
 // from `toneFrom` to `toneTo` in steps of `toneStep` (no tones when 0).
@@ -64,18 +84,6 @@ struct CellKind {
     bool flashes;         // it shows under a boat that sinks after leaving it
     std::array<int, 3> frames;   // its sprites (index in spriteRects): the first is
                                  // the one it is drawn with, the others animate it
-};
-
-// The channels a cell may have, as sets of sides.
-enum Channel : int {
-    NoChannel = NoSide,
-    LeftTop = SideLeft | SideTop,
-    LeftBottom = SideLeft | SideBottom,
-    TopRight = SideTop | SideRight,
-    BottomRight = SideBottom | SideRight,
-    Vertical = SideTop | SideBottom,
-    Horizontal = SideLeft | SideRight,
-    FourWays = AllSides,
 };
 
 namespace detail {
