@@ -127,16 +127,27 @@ TimeOfDay currentTime() {
     return t;
 }
 
-std::string timeOfDay() {
-    const TimeOfDay t = currentTime();
+int timeOfDaySeconds() {
     // To the nearest second, carrying into minutes and hours; the hour is not
     // wrapped, so half a second before midnight reads 24:00:00.
-    int seconds = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredth >= 50 ? 1 : 0);
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", seconds / 3600, seconds / 60 % 60,
-                  seconds % 60);
+    const int64_t total = hundredthsSinceStartDay();
+    const int64_t inDay = total - floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
+    return static_cast<int>(inDay / 100) + (inDay % 100 >= 50 ? 1 : 0);
+}
+
+std::string timeOfDayText(int seconds) {
+    // Written digit by digit: the level clock's callers make this text
+    // often enough that a formatted print shows in a profile.
+    const int fields[3] = {seconds / 3600 % 100, seconds / 60 % 60, seconds % 60};
+    std::string text = "00:00:00";
+    for (size_t i = 0; i < 3; ++i) {
+        text[3 * i] = static_cast<char>('0' + fields[i] / 10);
+        text[3 * i + 1] = static_cast<char>('0' + fields[i] % 10);
+    }
     return text;
 }
+
+std::string timeOfDay() { return timeOfDayText(timeOfDaySeconds()); }
 
 void setTimeOfDay(const std::string& text) {
     size_t pos = 0;

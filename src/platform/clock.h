@@ -18,6 +18,12 @@ void waitTicks(int n);           // counts n tick changes
 void waitSeconds(int n);         // 18 x n tick changes
 
 std::string timeOfDay();         // "hh:mm:ss", rounded to the nearest second
+// The same moment as a number: seconds since midnight to the nearest second,
+// so 86400 in the half second before midnight (which timeOfDay reads as
+// 24:00:00).  For a caller that only compares seconds and shows nothing.
+int timeOfDaySeconds();
+// The "hh:mm:ss" text of such a number (86400 gives "24:00:00").
+std::string timeOfDayText(int seconds);
 void setTimeOfDay(const std::string& text);   // moves this program's clock only
 float secondsSinceMidnight();
 std::string dateText();          // "mm-dd-yyyy"

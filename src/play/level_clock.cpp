@@ -71,10 +71,31 @@ void timeDifference(const std::string& startTime, const std::string& nowTime,
     put(6, s);
 }
 
+int elapsedOnesDigit(const std::string& tickTime, int nowSeconds) {
+    // Of the elapsed time's text only the seconds field feeds the ones digit:
+    // the minutes and hours borrow from it but never change it.  The time of
+    // day's seconds field is its count modulo 60 (24:00:00 reads 00).
+    int s = nowSeconds % 60 - field(tickTime, 6);
+    if (s < 0) s += 60;
+    s = ((s % 100) + 100) % 100;   // as timeDifference writes a field
+    return s % 10;
+}
+
 int elapsedSecondsDigit() {
+    // Every pass asks; the times are compared as numbers, and the texts
+    // nowTime and elapsedTime, which nothing shows, are made only where the
+    // lengths are not the time service's own.  elapsedTime's last character
+    // still holds the digit, for the case where the lengths fail and the
+    // digit read is the one before.
+    std::string& elapsed = level.elapsedTime;
+    if (level.tickTime.size() >= 8 && elapsed.size() == 8) {
+        const int digit = elapsedOnesDigit(level.tickTime, platform::timeOfDaySeconds());
+        elapsed[7] = char('0' + digit);
+        return digit;
+    }
     level.nowTime = platform::timeOfDay();
-    timeDifference(level.tickTime, level.nowTime, level.elapsedTime);
-    const char last = level.elapsedTime.empty() ? '0' : level.elapsedTime.back();
+    timeDifference(level.tickTime, level.nowTime, elapsed);
+    const char last = elapsed.empty() ? '0' : elapsed.back();
     return last >= '0' && last <= '9' ? last - '0' : 0;
 }
 

@@ -12,9 +12,13 @@ namespace play {
 void timeDifference(const std::string& startTime, const std::string& nowTime,
                     std::string& result);
 
-// The tick test of a pass: nowTime = time of day, elapsedTime from tickTime,
-// and the ones digit of its seconds.
+// The tick test of a pass: the ones digit of the elapsed seconds from
+// tickTime to the time of day, as timeDifference would write it.
 int elapsedSecondsDigit();
+
+// That digit from tickTime (at least 8 characters) to the time of day
+// `nowSeconds` (timeOfDaySeconds: 0..86400), from numbers alone.
+int elapsedOnesDigit(const std::string& tickTime, int nowSeconds);
 
 // A countdown (re)starts with `segments` already counted (0 at level start,
 // 4 after a whirlpool, 6 after a sea refill): the dial drawn empty,

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "game/play_machine.h"
+#include "platform/clock.h"
 #include "play/level_clock.h"
 #include "support/heading_names.h"
 
@@ -52,6 +53,35 @@ TEST(TimeDifference, IsTheElapsedTimeModuloOneDay) {
     std::string tiny = "abc";
     play::timeDifference("10:00:00", "10:00:05", tiny);
     EXPECT_EQ(tiny, "abc");
+}
+
+// The tick test reads numbers; its digit must be the one the text rule
+// gives: the time of day's text, timeDifference, the last character.
+TEST(ElapsedOnesDigit, IsTheDigitOfTheTextRule) {
+    auto byText = [](const std::string& tick, int now) {
+        std::string elapsed = "        ";
+        play::timeDifference(tick, platform::timeOfDayText(now), elapsed);
+        return elapsed.back() - '0';
+    };
+    // Every second of the day as tickTime, 24:00:00 included, against the
+    // seconds that matter after it (the next ones, ten on, a minute on),
+    // across midnight, and the ends of the day.
+    const int steps[] = {0, 1, 2, 9, 10, 11, 59, 60, 61, 3599, 3600, 3601};
+    const int ends[] = {0, 1, 9, 10, 59, 60, 86340, 86399, 86400};
+    for (int tick = 0; tick <= 86400; ++tick) {
+        const std::string tickText = platform::timeOfDayText(tick);
+        auto check = [&](int now) {
+            ASSERT_EQ(play::elapsedOnesDigit(tickText, now), byText(tickText, now))
+                << tickText << " to " << platform::timeOfDayText(now);
+        };
+        for (int step : steps) check((tick + step) % 86401);
+        for (int now : ends) check(now);
+    }
+    // Texts the clock never gives: the blanks of a fresh level, letters, a
+    // longer text, fields past their range.
+    for (const char* tick : {"        ", "ab:cd:ef", "10:00:00xyz", "99:99:99", "12:34:5 "})
+        for (int now = 0; now <= 86400; now += 97)
+            ASSERT_EQ(play::elapsedOnesDigit(tick, now), byText(tick, now)) << tick << " " << now;
 }
 
 class PlayLoop : public gametest::PlayMachine {};

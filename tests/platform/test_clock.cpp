@@ -2,7 +2,9 @@
 // calendar, on the headless machine's virtual time.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 #include <utility>
 
 #include "support/scoped_machine.h"
@@ -109,6 +111,29 @@ TEST_F(Clock, TimeOfDayMovesOnOnlyWithTheTick) {
     // Tick 4 is 21.97 hundredths after the start.
     EXPECT_EQ(currentTime().hundredth, 21);
     EXPECT_EQ(first.hundredth, 16);
+}
+
+// The time of day as a number is the rounded count of the calendar time,
+// through the half second before midnight (86400) and on into the next day;
+// its text is the two-digit print of each field.
+TEST_F(Clock, TheTimeOfDayAsANumberMatchesItsTextAndTheCalendar) {
+    start(startingAt(23, 59, 58, 30));
+    std::vector<int> seen;
+    for (int64_t at = 0; at <= 4'000'000; at += 9'000) {
+        machine->waitUntil(at);
+        const TimeOfDay t = currentTime();
+        const int expected = t.hour * 3600 + t.minute * 60 + t.second + (t.hundredth >= 50);
+        ASSERT_EQ(timeOfDaySeconds(), expected) << at;
+        ASSERT_EQ(timeOfDayText(timeOfDaySeconds()), timeOfDay()) << at;
+        if (seen.empty() || seen.back() != expected) seen.push_back(expected);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{86398, 86399, 86400, 0, 1, 2}));
+    char printed[16];
+    for (int seconds = 0; seconds <= 86400; ++seconds) {
+        std::snprintf(printed, sizeof printed, "%02d:%02d:%02d", seconds / 3600,
+                      seconds / 60 % 60, seconds % 60);
+        ASSERT_EQ(timeOfDayText(seconds), printed);
+    }
 }
 
 TEST_F(Clock, SecondsSinceMidnightKeepsTheHundredths) {
