@@ -1,5 +1,8 @@
 #include "toolkit/cell_text.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/charset.h"
 #include "platform/screen.h"
 
@@ -9,21 +12,29 @@ namespace {
 
 bool isTransparent(int colour) { return (colour & 0xFF) == 0xFF; }
 
-// One glyph with its top-left pixel at (x, y) of the drawing page.  Ink
-// pixels take fg, the other pixels of the glyph's 8-pixel span take bg; a
-// transparent part is left as it is.  Whatever would fall off the page is
-// skipped, pixel by pixel.
-void drawGlyph(unsigned char code, int x, int y, bool inkOn, int ink, bool paperOn, int paper) {
-    const uint8_t* rows = &platform::characterSet[code * platform::CharHeight];
-    for (int r = 0; r < platform::CharHeight; ++r) {
-        int py = y + r;
-        if (py < 0 || py >= platform::ScreenHeight) continue;
-        uint8_t bits = rows[r];
-        for (int c = 0; c < 8; ++c) {
-            int px = x + c;
-            if (px < 0 || px >= platform::ScreenWidth) continue;
-            bool isInk = bits & (0x80 >> c);
-            if (isInk ? inkOn : paperOn) platform::drawPagePixel(px, py) = uint8_t(isInk ? ink : paper);
+struct Colours {
+    bool inkOn, paperOn;
+    uint8_t ink, paper;
+};
+
+// One pixel row `r` of the glyphs first..end-1 of a line whose first glyph
+// starts at x, at page row py; pixelAt(px) is the attribute byte of column
+// px.  Ink pixels take the ink, the other pixels of a glyph's 8-pixel span
+// the paper; a transparent part is left as it is; columns off the page are
+// skipped.
+template <typename PixelAt>
+void drawRow(const std::string& text, size_t first, size_t end, long long x, int r,
+             const Colours& colours, PixelAt pixelAt) {
+    for (size_t i = first; i < end; ++i) {
+        const long long gx = x + 8LL * static_cast<long long>(i);
+        const int c0 = gx < 0 ? int(-gx) : 0;
+        const int c1 = gx + 8 > platform::ScreenWidth ? int(platform::ScreenWidth - gx) : 8;
+        const unsigned code = static_cast<unsigned char>(text[i]);
+        const uint8_t bits = platform::characterSet[code * platform::CharHeight + unsigned(r)];
+        for (int c = c0; c < c1; ++c) {
+            const bool isInk = bits & (0x80 >> c);
+            if (isInk ? colours.inkOn : colours.paperOn)
+                pixelAt(int(gx) + c) = isInk ? colours.ink : colours.paper;
         }
     }
 }
@@ -34,15 +45,34 @@ void printTextAtPixel(const std::string& text, int x, int y, int fg, int bg) {
     if ((fg & 0x80) && (bg & 0x80)) return;   // both "off": nothing is drawn
     if (text.empty()) return;
     if (y <= -platform::CharHeight || y >= platform::ScreenHeight) return;   // wholly off the page
-    const bool inkOn = !isTransparent(fg), paperOn = !isTransparent(bg);
-    const int ink = fg & 15, paper = bg & 15;
-    // A line of text runs to the right, so once a glyph starts past the page
-    // every further one does too.
-    for (size_t i = 0; i < text.size(); ++i) {
-        long long gx = x + 8LL * static_cast<long long>(i);
-        if (gx >= platform::ScreenWidth) break;
-        if (gx + 8 <= 0) continue;
-        drawGlyph(static_cast<unsigned char>(text[i]), int(gx), y, inkOn, ink, paperOn, paper);
+    const Colours colours{!isTransparent(fg), !isTransparent(bg), uint8_t(fg & 15),
+                          uint8_t(bg & 15)};
+    // The glyphs that reach the page: a line of text runs to the right, so
+    // once a glyph starts past the page every further one does too.
+    size_t first = 0, end = 0;
+    while (first < text.size() && x + 8LL * static_cast<long long>(first) + 8 <= 0) ++first;
+    end = first;
+    while (end < text.size() && x + 8LL * static_cast<long long>(end) < platform::ScreenWidth) ++end;
+    if (first == end) {
+        platform::touchScreen();
+        return;
+    }
+    const int left = int(std::max<long long>(x + 8LL * static_cast<long long>(first), 0));
+    const int right = int(std::min<long long>(x + 8LL * static_cast<long long>(end),
+                                              platform::ScreenWidth)) - 1;
+    for (int r = 0; r < platform::CharHeight; ++r) {
+        const int py = y + r;
+        if (py < 0 || py >= platform::ScreenHeight) continue;
+        // A row of the page is one run of video memory unless it crosses
+        // the end of the address space, where it wraps.
+        uint8_t* const run = &platform::drawPagePixel(left, py);
+        if (&platform::drawPagePixel(right, py) - run == right - left) {
+            drawRow(text, first, end, x, r, colours,
+                    [run, left](int px) -> uint8_t& { return run[px - left]; });
+        } else {
+            drawRow(text, first, end, x, r, colours,
+                    [py](int px) -> uint8_t& { return platform::drawPagePixel(px, py); });
+        }
     }
     platform::touchScreen();
 }

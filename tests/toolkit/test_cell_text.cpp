@@ -138,5 +138,22 @@ TEST_F(CellText, TextIsClippedAtThePageEdges) {
                             [](uint8_t v) { return v == 0; }));
 }
 
+// A drawing page near the end of video memory: a row that crosses the end
+// of the address space goes on at its start, as the adapter's counter does.
+TEST_F(CellText, ARowAcrossTheEndOfVideoMemoryWraps) {
+    platform::setDrawPage(65536 - 40);   // row 0 wraps after its 40th byte
+    const std::string text = "AB" + std::string(1, char(219));
+    printTextAtPixel(text, 313, 0, 15, 2);   // x 313..336 crosses x 320
+    for (int r = 0; r < 14; ++r)
+        for (int dx = 0; dx < 24; ++dx)
+            ASSERT_EQ(platform::drawPagePixel(313 + dx, r),
+                      glyphInk(text[size_t(dx / 8)], r, dx % 8) ? 15 : 2)
+                << "x " << 313 + dx << " row " << r;
+    // Row 0's part from x 320 on lands at byte address 0, the top left of
+    // page 0: the block's last column at x 336 is page 0's pixel (16, 0).
+    EXPECT_EQ(pixel(16, 0), 15);
+    EXPECT_EQ(pixel(17, 0), 0);
+}
+
 }  // namespace
 }  // namespace toolkittest
