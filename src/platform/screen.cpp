@@ -164,10 +164,7 @@ ScreenState& screen() { return state; }
 void resetScreenState() {
     // Video memory keeps its storage, so page pointers stay valid.
     const uint64_t changes = state.changes;
-    std::vector<uint8_t> vram = std::move(state.vram);
-    state = ScreenState{};
-    state.vram.swap(vram);
-    state.vram.assign(VideoPixels, 0);
+    state = ScreenState(std::move(state.vram));
     blankText(7);
     state.changes = changes + 1;
 }

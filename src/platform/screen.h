@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -44,7 +45,15 @@ struct TextCell {
 };
 
 struct ScreenState {
-    std::vector<uint8_t> vram = std::vector<uint8_t>(VideoPixels, 0);
+    // Power-on state with video memory of its own, all 0.
+    ScreenState() : vram(VideoPixels, 0) {}
+    // Power-on state in the given storage, which becomes video memory, all 0
+    // (a reset reuses the storage it had, so no memory is taken again).
+    explicit ScreenState(std::vector<uint8_t>&& memory) : vram(std::move(memory)) {
+        vram.assign(VideoPixels, 0);
+    }
+
+    std::vector<uint8_t> vram;
     std::array<uint8_t, 16> palette = DefaultPalette;
     uint16_t visibleOffset = 0;   // display start address (showPage)
     uint16_t drawOffset = 0;      // base of the direct routines (setDrawPage)
