@@ -67,12 +67,44 @@ void startClock() {
     clockState.started = true;
 }
 
+// The tick the clock is in, the microseconds it spans and the hundredths it
+// has counted since start.  The play loops ask for the time on every pass
+// and the tick changes only every 14th, so the last one is kept: the tick is
+// a function of the backend's microseconds alone, so it holds whatever the
+// backend and whatever the state of the clock.
+struct TickSpan {
+    int64_t tick = 0, begin = 0, end = 0;   // begin <= now < end; empty at first
+    int64_t hundredths = 0;
+};
+TickSpan lastTick;
+
+int64_t ticksAt(int64_t now) {
+    // floor(now x TimerHz / MicrosDivisor), split so that no product
+    // overflows however long the program runs.
+    const int64_t whole = floorDiv(now, MicrosDivisor);
+    const int64_t rest = now - whole * MicrosDivisor;
+    return whole * TimerHz + rest * TimerHz / MicrosDivisor;
+}
+
+const TickSpan& currentTick() {
+    const int64_t now = backend().nowMicros();
+    if (now < lastTick.begin || now >= lastTick.end) {
+        const int64_t tick = ticksAt(now);
+        lastTick = {tick, tickStartMicros(tick), tickStartMicros(tick + 1),
+                    tick * TicksDivisor * 100 / TimerHz};
+        // Should the span ever miss `now`, only this microsecond is known.
+        if (now < lastTick.begin || now >= lastTick.end) {
+            lastTick.begin = now;
+            lastTick.end = now + 1;
+        }
+    }
+    return lastTick;
+}
+
 // The machine's clock as hundredths since midnight of the start day.
 int64_t hundredthsSinceStartDay() {
     startClock();
-    const int64_t ticks = tickCount();
-    return clockState.startHundredths + ticks * TicksDivisor * 100 / TimerHz +
-           clockState.offsetHundredths;
+    return clockState.startHundredths + currentTick().hundredths + clockState.offsetHundredths;
 }
 
 int twoDigits(const std::string& text, size_t& pos) {
@@ -87,14 +119,7 @@ int twoDigits(const std::string& text, size_t& pos) {
 
 }  // namespace
 
-int64_t tickCount() {
-    // floor(now x TimerHz / MicrosDivisor), split so that no product
-    // overflows however long the program runs.
-    const int64_t now = backend().nowMicros();
-    const int64_t whole = floorDiv(now, MicrosDivisor);
-    const int64_t rest = now - whole * MicrosDivisor;
-    return whole * TimerHz + rest * TimerHz / MicrosDivisor;
-}
+int64_t tickCount() { return currentTick().tick; }
 
 int64_t tickStartMicros(int64_t tick) {
     // The first microsecond at which tickCount() reaches `tick`:

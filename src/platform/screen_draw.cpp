@@ -9,6 +9,7 @@
 #include <cstring>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/screen.h"
@@ -109,8 +110,15 @@ void floodFill(int x, int y, int paintColour, int borderColour) {
     auto isBorder = [&](int i) { return (page[i] & 15) == border; };
     if (isBorder(y * ScreenWidth + x)) return;
 
-    std::vector<uint8_t> visited(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
-    auto open = [&](int i) { return !visited[i] && !isBorder(i); };
+    // The marks of the pixels painted, kept from call to call: each call
+    // first clears the spans the one before marked (a fill touches a small
+    // part of the page, and the countdown fills a segment every second).
+    static std::vector<uint8_t> visited(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0);
+    static std::vector<std::pair<int, int>> painted;   // first and last index of each span
+    for (const auto& [first, last] : painted)
+        std::fill(visited.begin() + first, visited.begin() + last + 1, uint8_t(0));
+    painted.clear();
+    auto open = [&](int i) { return !visited[size_t(i)] && !isBorder(i); };
     std::vector<int> seeds{y * ScreenWidth + x};
     while (!seeds.empty()) {
         const int seed = seeds.back();
@@ -121,9 +129,10 @@ void floodFill(int x, int y, int paintColour, int borderColour) {
         int left = seed - row, right = seed - row;
         while (left > 0 && open(row + left - 1)) --left;
         while (right < LastX && open(row + right + 1)) ++right;
+        painted.emplace_back(row + left, row + right);
         for (int i = left; i <= right; ++i) {
             page[row + i] = paint;
-            visited[row + i] = 1;
+            visited[size_t(row + i)] = 1;
         }
         // One seed for every run of open pixels above and below the span.
         for (const int ny : {sy - 1, sy + 1}) {

@@ -142,8 +142,16 @@ void drawStyledLine(int x1, int y1, int x2, int y2, int colour) {
         if (lineStyle == Solid) {
             fillRow(int(x + j0), int(x + j1), int(y), ink);
         } else {
-            for (int64_t j = j0; j <= j1; ++j)
-                if (bitOf(j)) platform::drawPagePixel(int(x + j), int(y)) = ink;
+            // A row of the page is one run of video memory unless it wraps
+            // at the end of the address space.
+            uint8_t* const run = &platform::drawPagePixel(int(x + j0), int(y));
+            if (&platform::drawPagePixel(int(x + j1), int(y)) - run == j1 - j0) {
+                for (int64_t j = j0; j <= j1; ++j)
+                    if (bitOf(j)) run[j - j0] = ink;
+            } else {
+                for (int64_t j = j0; j <= j1; ++j)
+                    if (bitOf(j)) platform::drawPagePixel(int(x + j), int(y)) = ink;
+            }
         }
         platform::touchScreen();
         return;

@@ -105,6 +105,12 @@ TEST_F(DrawTest, FloodFillStaysInsideAClosedShape) {
     for (int y = 101; y <= 149; ++y)
         for (int x = 101; x <= 199; ++x) want(x, y) = 2;
     expectVram();
+    // The same shape filled again is painted whole again: no mark of the
+    // first fill is left to stop the second.
+    floodFill(110, 140, 9, 4);
+    for (int y = 101; y <= 149; ++y)
+        for (int x = 101; x <= 199; ++x) want(x, y) = 9;
+    expectVram();
 }
 
 TEST_F(DrawTest, FloodFillThroughAGapFillsAroundTheShape) {
