@@ -8,9 +8,11 @@
 # score file is there too, the boat fact is clicked away and the first
 # level is played (the countdown, then the boat sailing); with
 # SCREEN=missing the folder is empty and it waits on the missing-files
-# screen.  Reads the process's CPU time from
-# /proc/PID/stat before and after MEASURE_SECONDS (default 10) and prints it
-# as a percentage of one core, then ends the game with a key press.
+# screen.  Beside it run its floors, a program that sleeps in 4 ms steps and
+# one that sleeps a second at a time (bench/sleeper.c).  Reads the CPU time
+# and the wake-ups of each before and after MEASURE_SECONDS (default 10) and
+# prints them as a percentage of one core and wake-ups a second, with the
+# game's ratio to the 4 ms sleeper; then ends the game with a key press.
 #
 #   bench/cpu_idle.sh [path/to/kelpar]
 set -euo pipefail
@@ -96,28 +98,75 @@ if [[ "$screen" == play ]]; then
     sleep 2
 fi
 
-# utime + stime of the whole process (all threads), fields 14 and 15; the
-# command name in field 2 may hold spaces, so count from its closing ')'.
-cpu_ticks() {
-    local stat
-    stat=$(<"/proc/$game_pid/stat")
-    stat=${stat##*) }
-    read -r -a fields <<<"$stat"
-    echo $((fields[11] + fields[12]))
+# The floors, in the same run and over the same seconds: a program that
+# only sleeps in 4 ms steps (paced like the game's passes) and one that
+# sleeps a second at a time (bench/sleeper.c).
+cc -O2 -o "$work/sleeper" "$root/bench/sleeper.c"
+"$work/sleeper" 4 &
+sleeper4_pid=$!
+"$work/sleeper" 1000 &
+sleeper1000_pid=$!
+floor_cleanup() {
+    kill "$sleeper4_pid" "$sleeper1000_pid" 2>/dev/null || true
+    wait "$sleeper4_pid" "$sleeper1000_pid" 2>/dev/null || true
+    cleanup
 }
-hz=$(getconf CLK_TCK)
-before=$(cpu_ticks)
+trap floor_cleanup EXIT
+sleep 1
+
+# CPU time of the whole process (all its threads) in nanoseconds, from the
+# scheduler's own count (/proc/PID/task/*/schedstat); and its wake-ups, the
+# times a thread of it went to sleep of its own accord (the voluntary
+# context switches of /proc/PID/task/*/status).
+cpu_ns() {
+    local total=0 run _
+    for file in /proc/"$1"/task/*/schedstat; do
+        read -r run _ <"$file" 2>/dev/null || continue
+        total=$((total + run))
+    done
+    echo "$total"
+}
+wakeups() {
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
+}
+pids=("$game_pid" "$sleeper4_pid" "$sleeper1000_pid")
+declare -A cpu_before wake_before
+for pid in "${pids[@]}"; do
+    cpu_before[$pid]=$(cpu_ns "$pid")
+    wake_before[$pid]=$(wakeups "$pid")
+done
 start_ns=$(date +%s%N)
 sleep "$seconds"
-after=$(cpu_ticks)
+declare -A cpu_after wake_after
+for pid in "${pids[@]}"; do
+    cpu_after[$pid]=$(cpu_ns "$pid")
+    wake_after[$pid]=$(wakeups "$pid")
+done
 end_ns=$(date +%s%N)
 peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
 
-awk -v t="$((after - before))" -v hz="$hz" -v ns="$((end_ns - start_ns))" -v kib="$peak_kib" \
-    -v threads="$threads" -v screen="$screen" 'BEGIN {
-    wall = ns / 1e9
-    printf "cpu_idle: %.2f %% of one core over %.1f s on the %s screen (whole process)\n", 100 * t / hz / wall, wall, screen
+report() {   # name pid
+    awk -v name="$1" -v cpu="$((cpu_after[$2] - cpu_before[$2]))" \
+        -v wake="$((wake_after[$2] - wake_before[$2]))" -v ns="$((end_ns - start_ns))" 'BEGIN {
+        printf "cpu_idle: %-22s %6.3f %% of one core, %6.1f wake-ups a second\n", name, 100 * cpu / ns, wake / (ns / 1e9)
+    }'
+}
+awk -v ns="$((end_ns - start_ns))" -v screen="$screen" 'BEGIN {
+    printf "cpu_idle: %.1f s on the %s screen (whole processes, side by side)\n", ns / 1e9, screen
+}'
+report "the game" "$game_pid"
+report "sleeper, 4 ms steps" "$sleeper4_pid"
+report "sleeper, 1 s steps" "$sleeper1000_pid"
+awk -v g="$((cpu_after[$game_pid] - cpu_before[$game_pid]))" \
+    -v f="$((cpu_after[$sleeper4_pid] - cpu_before[$sleeper4_pid]))" \
+    -v gw="$((wake_after[$game_pid] - wake_before[$game_pid]))" \
+    -v fw="$((wake_after[$sleeper4_pid] - wake_before[$sleeper4_pid]))" 'BEGIN {
+    if (f > 0) printf "cpu_idle: the game is %.2f x the 4 ms sleeper in CPU", g / f
+    if (fw > 0) printf ", %.2f x in wake-ups", gw / fw
+    printf "\n"
+}'
+awk -v kib="$peak_kib" -v threads="$threads" 'BEGIN {
     printf "cpu_idle: peak resident memory %.1f MiB, %d threads\n", kib / 1024, threads
 }'
 

@@ -16,6 +16,8 @@ packages=(
 # The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream
 # validators, lintian.
 packages+=(dpkg-dev desktop-file-utils appstream lintian)
+# The figures of bench/: a virtual X display and its pointer.
+packages+=(xvfb xdotool)
 
 missing=()
 for p in "${packages[@]}"; do
