@@ -1,13 +1,11 @@
 #include "toolkit/cell_text.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/charset.h"
 #include "platform/screen.h"
+#include "toolkit/pixel_bytes.h"
 
 namespace toolkit {
 
@@ -42,27 +40,16 @@ void drawRow(const std::string& text, size_t first, size_t end, long long x, int
     }
 }
 
-// The eight pixels of a glyph row as eight bytes in memory order, 0xFF for
-// ink: the leftmost pixel (the top bit) is the byte at the lowest address.
-constexpr std::array<uint64_t, 256> inkBytes = [] {
-    std::array<uint64_t, 256> table{};
-    for (unsigned bits = 0; bits < 256; ++bits)
-        for (unsigned c = 0; c < 8; ++c)
-            if (bits & (0x80u >> c)) table[bits] |= uint64_t(0xFF) << (8 * c);
-    return table;
-}();
-
 // The same row where the page row is one run of memory from column `left`:
 // glyphs wholly on the page are written eight pixels at once.
 void drawRunRow(const std::string& text, size_t first, size_t end, long long x, int r,
                 const Colours& colours, uint8_t* run, int left) {
     const auto at = [run, left](int px) -> uint8_t& { return run[px - left]; };
-    if constexpr (std::endian::native != std::endian::little) {
+    if constexpr (!EightPixelWords) {
         drawRow(text, first, end, x, r, colours, at);
         return;
     }
-    const uint64_t inkRep = colours.ink * 0x0101010101010101ull;
-    const uint64_t paperRep = colours.paper * 0x0101010101010101ull;
+    const uint64_t inkRep = everyByte(colours.ink), paperRep = everyByte(colours.paper);
     for (size_t i = first; i < end; ++i) {
         const long long gx = x + 8LL * static_cast<long long>(i);
         if (gx < 0 || gx + 8 > platform::ScreenWidth) {
@@ -71,14 +58,10 @@ void drawRunRow(const std::string& text, size_t first, size_t end, long long x, 
         }
         const unsigned code = static_cast<unsigned char>(text[i]);
         const uint64_t ink =
-            inkBytes[platform::characterSet[code * platform::CharHeight + unsigned(r)]];
+            PixelMasks[platform::characterSet[code * platform::CharHeight + unsigned(r)]];
         const uint64_t inkPart = colours.inkOn ? ink : 0, paperPart = colours.paperOn ? ~ink : 0;
-        uint8_t* p = run + (gx - left);
-        uint64_t old = 0;
-        std::memcpy(&old, p, 8);
-        const uint64_t out =
-            (old & ~(inkPart | paperPart)) | (inkPart & inkRep) | (paperPart & paperRep);
-        std::memcpy(p, &out, 8);
+        writeMasked8(run + (gx - left), inkPart | paperPart,
+                     (inkPart & inkRep) | (paperPart & paperRep));
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/machine.h"
 #include "platform/screen.h"
+#include "toolkit/pixel_bytes.h"
 
 namespace toolkit {
 
@@ -32,6 +33,24 @@ void fillRow(int x1, int x2, int y, uint8_t colour) {
         std::memset(p, colour, size_t(byteEnd - x + 1));
         x = byteEnd + 1;
     }
+}
+
+// Points j0..j1 (j0 >= 0) of a horizontal line drawn from its first point,
+// point j in the colour where bit 15 - j % 16 of the style is set, into
+// run[0] = point j0 on: eight points at a time.
+void patternRun(uint8_t* run, int64_t j0, int64_t j1, uint16_t style, uint8_t ink) {
+    // The style turned so that its top bit is point j0's.
+    const unsigned shift = unsigned(j0 & 15);
+    const uint16_t turned = uint16_t((style << shift) | (style >> ((16 - shift) & 15)));
+    const uint64_t colours = everyByte(ink);
+    const int64_t count = j1 - j0 + 1;
+    int64_t k = 0;
+    for (; k + 8 <= count; k += 8) {
+        const unsigned bits = (k & 8) ? turned & 0xFFu : turned >> 8;
+        if (bits != 0) writeMasked8(run + k, PixelMasks[bits], colours);
+    }
+    for (; k < count; ++k)
+        if (turned >> (15 - (k & 15)) & 1) run[k] = ink;
 }
 
 // --- one font of the store, as the renderer reads it ------------------------
@@ -146,8 +165,11 @@ void drawStyledLine(int x1, int y1, int x2, int y2, int colour) {
             // at the end of the address space.
             uint8_t* const run = &platform::drawPagePixel(int(x + j0), int(y));
             if (&platform::drawPagePixel(int(x + j1), int(y)) - run == j1 - j0) {
-                for (int64_t j = j0; j <= j1; ++j)
-                    if (bitOf(j)) run[j - j0] = ink;
+                if (fromFirst && EightPixelWords)
+                    patternRun(run, j0, j1, lineStyle, ink);
+                else
+                    for (int64_t j = j0; j <= j1; ++j)
+                        if (bitOf(j)) run[j - j0] = ink;
             } else {
                 for (int64_t j = j0; j <= j1; ++j)
                     if (bitOf(j)) platform::drawPagePixel(int(x + j), int(y)) = ink;
