@@ -161,8 +161,7 @@ int timeOfDaySeconds() {
 }
 
 std::string timeOfDayText(int seconds) {
-    // Written digit by digit: the level clock's callers make this text
-    // often enough that a formatted print shows in a profile.
+    // Written digit by digit, with no formatted print.
     const int fields[3] = {seconds / 3600 % 100, seconds / 60 % 60, seconds % 60};
     std::string text = "00:00:00";
     for (size_t i = 0; i < 3; ++i) {

@@ -110,7 +110,10 @@ struct LevelState {
     int whirlCol = 0, whirlRow = 0;
     int whirlPhase = 0, whirlBlinkCount = 0, whirlRedraw = 0;
 
-    // The level clock: times of day as "hh:mm:ss".
+    // The level clock: times of day as "hh:mm:ss".  The tick test compares
+    // tickTime with the time of day as numbers; it writes nowTime and all of
+    // elapsedTime only where a length is not the clock's own, and otherwise
+    // only elapsedTime's last character, the digit it read.
     std::string tickTime = "        ", nowTime = "        ", elapsedTime = "        ";
 };
 

@@ -18,9 +18,9 @@ struct Colours {
     uint8_t ink, paper;
 };
 
-// One pixel row `r` of the glyphs first..end-1 of a line whose first glyph
-// starts at x, at page row py; pixelAt(px) is the attribute byte of column
-// px.  Ink pixels take the ink, the other pixels of a glyph's 8-pixel span
+// Pixel row `r` of the glyphs first..end-1 of a line whose first glyph
+// starts at x; pixelAt(px) is the attribute byte of column px of the page
+// row it lands on.  Ink pixels take the ink, the other pixels of a glyph's 8-pixel span
 // the paper; a transparent part is left as it is; columns off the page are
 // skipped.
 template <typename PixelAt>
