@@ -2,8 +2,9 @@
 # Virtual seconds a real second of the headless runner over a whole game:
 # the autoplayer plays one game through the runner (build/autoplay, all 30
 # levels), its lines without the dumps are replayed RUNS times (default
-# 10) from a first start, and the replays' whole wall time is divided into
-# the game's virtual seconds.
+# 10) from a first start, and the game's virtual seconds are divided by a
+# replay's mean wall time (and by its CPU time: the wall time also holds the
+# wait for the disk when the table is saved, which a busy disk stretches).
 #
 #   bench/headless_game.sh [path/to/build]
 set -euo pipefail
@@ -22,15 +23,18 @@ trap 'rm -rf "$work"' EXIT
 cp "$build"/KELPAR.OV? "$build/KELPAR.JFT" "$work/"
 (cd "$work" && "$build/autoplay" --runner "$build/kelpar-headless" --log game.txt >autoplay.txt 2>&1)
 grep -v dump "$work/game.txt" >"$work/play.txt"
-start=$(date +%s%N)
+# Wall, user and system seconds of each replay (the shell's own timer).
+TIMEFORMAT='%R %U %S'
+: >"$work/times.txt"
 for _ in $(seq "$runs"); do
     rm -f "$work/KELPAR.SCR"
-    (cd "$work" && "$build/kelpar-headless" --script play.txt >ended.txt)
+    { time (cd "$work" && "$build/kelpar-headless" --script play.txt >ended.txt); } 2>>"$work/times.txt"
 done
-end=$(date +%s%N)
 virtual=$(awk '/^ended/ { print $2 }' "$work/ended.txt")
 levels=$(awk '/^level [0-9]+:/ { n = $2 + 0 } END { print n + 0 }' "$work/autoplay.txt")
-awk -v v="$virtual" -v ns="$((end - start))" -v runs="$runs" -v levels="$levels" 'BEGIN {
-    wall = ns / 1e9 / runs
-    printf "headless_game: a game to level %d, %.2f virtual seconds, replayed in %.1f ms: %.0f virtual seconds a second (%d runs)\n", levels, v, 1000 * wall, v / wall, runs
-}'
+awk -v v="$virtual" -v runs="$runs" -v levels="$levels" '
+    { wall += $1; cpu += $2 + $3 }
+    END {
+        wall /= runs; cpu /= runs
+        printf "headless_game: a game to level %d, %.2f virtual seconds, replayed in %.1f ms (%.1f ms of CPU): %.0f virtual seconds a second (%.0f a CPU second), %d runs\n", levels, v, 1000 * wall, 1000 * cpu, v / wall, v / cpu, runs
+    }' "$work/times.txt"

@@ -1,6 +1,7 @@
 #include "toolkit/font_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -113,6 +114,18 @@ struct Pen {
         const int64_t limitAcross = vertical ? platform::ScreenWidth : platform::ScreenHeight;
         if (across < 0 || across >= limitAcross || hi < 0 || lo >= limitAlong) return;
         setLineStyle(pattern);
+        if (!vertical && t == 1 && pattern != Solid && EightPixelWords) {
+            // What drawStyledLine does with this left-to-right row, without
+            // its general case: the points on the page, straight into the row.
+            const int64_t j0 = std::max<int64_t>(0, -v);
+            const int64_t j1 = std::min<int64_t>(15, platform::ScreenWidth - 1 - v);
+            uint8_t* const run = &platform::drawPagePixel(int(v + j0), int(across));
+            if (&platform::drawPagePixel(int(v + j1), int(across)) - run == j1 - j0) {
+                patternRun(run, j0, j1, pattern, uint8_t(colour & 15));
+                platform::touchScreen();
+                return;
+            }
+        }
         if (vertical)
             drawStyledLine(int(across), int(v), int(across), int(v + 15 * t), colour);
         else
@@ -131,6 +144,19 @@ void solidLine(int64_t x1, int64_t y1, int64_t x2, int64_t y2, int colour) {
 
 // Every bit of `w` repeated n times, most significant first, into n words.
 void widenRow(uint16_t w, int n, std::vector<uint16_t>& words) {
+    if (n == 2) {
+        // Double size, the size of most of the game's texts: a byte at a time.
+        static constexpr std::array<uint16_t, 256> doubled = [] {
+            std::array<uint16_t, 256> table{};
+            for (unsigned bits = 0; bits < 256; ++bits)
+                for (unsigned b = 0; b < 8; ++b)
+                    if (bits >> b & 1) table[bits] |= uint16_t(3u << (2 * b));
+            return table;
+        }();
+        words[0] = doubled[w >> 8];
+        words[1] = doubled[w & 0xFF];
+        return;
+    }
     std::fill(words.begin(), words.end(), uint16_t(0));
     for (int pixel = 0; pixel < 16 * n; ++pixel)
         if (w >> (15 - pixel / n) & 1) words[size_t(pixel / 16)] |= uint16_t(0x8000u >> (pixel % 16));
