@@ -37,9 +37,14 @@ int dosStatus(int error, const std::string& name);
 void setDataFolder(const std::string& folder);
 std::string inDataFolder(const std::string& name);
 
-// Opens `name` for reading as DOS would: a folder is no file (access
-// denied).  Null with `status` set on failure, else status 0.
+// Opens `name` for reading as DOS would.  Only a regular file is a file: a
+// folder, a FIFO, a device or a socket is refused (access denied) without
+// waiting on it.  Null with `status` set on failure, else status 0.
 std::FILE* openForReading(const std::string& name, int& status);
+
+// The length in bytes of an open file, however large; -1 with `status` set
+// when the system will not tell, else status 0.
+int64_t hostFileLength(std::FILE* file, int& status);
 
 // The length in bytes of an open file; the position stays.  -1 with
 // `status` set when the system will not tell, or when the length does not
@@ -54,5 +59,47 @@ int32_t readBytes(std::FILE* file, uint8_t* destination, int32_t count, int& sta
 // result = -1 when the file can be opened for reading, else 0.  The name is
 // cut to 79 characters; an empty name gives 0 without touching the disk.
 void fileExists(const std::string& name, int& result);
+
+// --- the files the program writes -------------------------------------------
+//
+// Host paths, not DOS names: these are not taken inside the data folder.
+
+// What became of reading a file the program keeps.
+enum class KeptFileRead {
+    Read,         // the file is there and was read (up to the limit asked)
+    Missing,      // there is no such file
+    Unreadable,   // it is there but cannot be read: no rights, an I/O error,
+                  // or it is no regular file
+};
+
+// Reads the first `limit` bytes of the regular file `path` (the rest is not
+// looked at) without ever waiting on a FIFO or device.  `reason` tells why a
+// file could not be read.
+KeptFileRead readKeptFile(const std::string& path, size_t limit, std::string& contents,
+                          std::string& reason);
+
+// Replaces the file `path` with `contents` as a database would: a scratch
+// file made afresh beside it (exclusively, never through a link, with the
+// old file's mode), written whole and flushed to the disk, renamed over the
+// file, and the folder flushed.  The old file is left as it was unless the
+// new one is whole in its place.  False with `reason` when that failed.
+bool replaceKeptFile(const std::string& path, const std::string& contents, std::string& reason);
+
+// An advisory lock (flock) on the file `path` + ".lock", made when missing,
+// held for as long as the object lives.  Another holder is waited for a few
+// seconds at most.  locked() is false with reason() when it could not be had.
+class KeptFileLock {
+public:
+    explicit KeptFileLock(const std::string& path);
+    ~KeptFileLock();
+    KeptFileLock(const KeptFileLock&) = delete;
+    KeptFileLock& operator=(const KeptFileLock&) = delete;
+    bool locked() const { return fd_ >= 0; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    int fd_ = -1;
+    std::string reason_;
+};
 
 }  // namespace platform

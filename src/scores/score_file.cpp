@@ -6,50 +6,50 @@
 // a field.
 //
 // Reading is forgiving: the file may have gone, been cut short or been
-// damaged by hand.  Every field that is missing, empty, longer than
-// LongestField or not plain printable text after unscrambling takes the
+// damaged by hand.  A carriage return, a line feed or the two together end a
+// row; a field longer than LongestField is cut there, and the rest of it up
+// to the next comma or line end is passed over.  Every field that is
+// missing, empty or not plain printable text after unscrambling takes the
 // default text of its column, so rows 1..10 always hold four short, drawable
 // fields.  Fields past the fourth and lines past the tenth are ignored, and
 // no more than ReadLimit bytes are read.  Writing uses the same rules, so
 // whatever saveScores writes reads back exactly.
 //
-// Writing never leaves a half-written table: the rows go to a scratch file
-// beside the table, which replaces the table only once it is complete and
-// safely on disk.
+// A table that is there but cannot be read is never replaced: it may hold
+// the rows of years, and the defaults plus one entry would take their place.
+//
+// Writing never leaves a half-written table (the file layer writes a scratch
+// file and renames it over the table once it is whole and on the disk), and
+// a new entry is made under a lock with the table read again under it, so
+// two games that end at the same moment both keep their entries.
 #include "scores/score_file.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-#include <vector>
-
-#include <unistd.h>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/files.h"
-#include "platform/text_lines.h"
 
 namespace scores {
 
 const std::string scoreKey = "HARBOUR";
-SaveStep failingSaveStep = SaveStep::None;
 
 namespace {
 
-constexpr const char* ScratchFileName = "KELPAR.SCR.new";
 constexpr int FirstRow = 1, LastRow = 10;
 constexpr size_t FieldCount = 4;
-// Longer than any field the game writes (a score of eleven digits after its
-// leading space still fits), short enough to stay inside its column.
-constexpr size_t LongestField = 12;
 // Ten lines of four longest fields, three commas and a line end need 530
-// bytes; the rest of a larger file is never looked at.
-constexpr size_t ReadLimit = 4096;
+// bytes; a table damaged by hand may hold long runs of anything, which are
+// passed over up to this many bytes; the rest of a larger file is never
+// looked at.
+constexpr size_t ReadLimit = 4 << 20;
 
 const std::array<std::string, FieldCount> defaultField = {"---", "0", "--", "__-__-____"};
 
 // Where the table lives: the current folder, unless told otherwise.
 std::string scoreFolder;
+// The table that cannot be read has been told of in this run.
+bool toldUnreadable = false;
 
 std::string inScoreFolder(const char* name) {
     return scoreFolder.empty() ? std::string(name) : scoreFolder + "/" + name;
@@ -72,10 +72,27 @@ bool storable(const std::string& text) {
     return true;
 }
 
-// The plain text of field `field` as it will be kept: its default when the
-// text cannot be stored.
-const std::string& keptText(const std::string& text, size_t field) {
-    return storable(text) ? text : defaultField[field];
+// The plain text of field `field` as it will be kept: cut at LongestField,
+// and its default when the rest cannot be stored.
+std::string keptText(const std::string& text, size_t field) {
+    const std::string cut = text.substr(0, LongestField);
+    return storable(cut) ? cut : defaultField[field];
+}
+
+std::string tablePath() { return inScoreFolder(ScoreFileName); }
+
+void tellUnreadable(const std::string& reason) {
+    if (toldUnreadable) return;
+    toldUnreadable = true;
+    std::fprintf(stderr,
+                 "kelpar: the top-ten table %s cannot be read (%s); it is left as it is and "
+                 "no new entry is kept\n",
+                 tablePath().c_str(), reason.c_str());
+}
+
+void tellNotSaved(const std::string& reason) {
+    std::fprintf(stderr, "kelpar: the top-ten table %s could not be saved (%s); it stays as it was\n",
+                 tablePath().c_str(), reason.c_str());
 }
 
 void appendLine(std::string& out, const std::array<std::string, FieldCount>& fields) {
@@ -94,44 +111,80 @@ std::string defaultContents() {
     return out;
 }
 
-// Writes `contents` as the score file: first to the scratch file, flushed to
-// the disk, then renamed over the table.  On any failure the scratch file is
-// removed and the old table stays as it was.
-bool replaceScoreFile(const std::string& contents) {
-    auto fails = [](SaveStep step) { return failingSaveStep == step; };
-    const std::string scratch = inScoreFolder(ScratchFileName);
-    std::FILE* file = fails(SaveStep::Open) ? nullptr : std::fopen(scratch.c_str(), "wb");
-    if (!file) return false;
-    // A disk that fills up takes part of the rows before it refuses the rest.
-    const size_t taken = fails(SaveStep::Write) ? contents.size() / 2 : contents.size();
-    bool written = std::fwrite(contents.data(), 1, taken, file) == contents.size();
-    written = std::fflush(file) == 0 && !fails(SaveStep::Flush) && written;
-    written = ::fsync(fileno(file)) == 0 && !fails(SaveStep::Sync) && written;
-    written = std::fclose(file) == 0 && !fails(SaveStep::Close) && written;
-    const std::string table = inScoreFolder(ScoreFileName);
-    if (written && !fails(SaveStep::Rename) && std::rename(scratch.c_str(), table.c_str()) == 0) {
-        platform::backend().fileReplaced(table.c_str());
-        return true;
+// Writes `contents` as the table, the lock already held; says so on
+// standard error when that fails.
+bool writeTable(const std::string& contents) {
+    std::string reason;
+    if (!platform::replaceKeptFile(tablePath(), contents, reason)) {
+        tellNotSaved(reason);
+        return false;
     }
-    std::remove(scratch.c_str());
-    return false;
+    platform::backend().fileReplaced(tablePath().c_str());
+    return true;
 }
 
-// Splits one line (its end already cut off) at the commas into the fields of
-// `row`; missing or unusable fields get their defaults.
-void storeLine(const std::string& line, int row) {
-    size_t start = 0;
-    for (size_t f = 0; f < FieldCount; ++f) {
-        std::string text;
-        if (start <= line.size()) {
-            size_t comma = line.find(',', start);
-            if (comma == std::string::npos) comma = line.size();
-            text = line.substr(start, comma - start);
-            start = comma + 1;
-            scrambleText(text, scoreKey);
+// Splits the file into rows 1..10 (all 13 rows emptied first).
+void storeRows(const std::string& contents) {
+    for (size_t f = 0; f < FieldCount; ++f)
+        for (std::string& text : column(f)) text.clear();
+    std::array<std::string, FieldCount> fields;
+    size_t field = 0;
+    bool pending = false;   // a row has begun
+    int row = FirstRow;
+    auto endRow = [&] {
+        for (size_t f = 0; f < FieldCount; ++f) {
+            scrambleText(fields[f], scoreKey);
+            column(f)[size_t(row)] = keptText(fields[f], f);
+            fields[f].clear();
         }
-        column(f)[row] = keptText(text, f);
+        field = 0;
+        pending = false;
+        ++row;
+    };
+    for (size_t i = 0; i < contents.size() && row <= LastRow; ++i) {
+        const char c = contents[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n') ++i;
+            endRow();
+            continue;
+        }
+        pending = true;
+        if (c == ',') {
+            ++field;
+            continue;
+        }
+        if (field < FieldCount && fields[field].size() < LongestField) fields[field] += c;
     }
+    if (pending && row <= LastRow) endRow();
+    while (row <= LastRow) endRow();
+}
+
+// Reads the table into rows 1..10; a table that cannot be read tells of itself.
+platform::KeptFileRead readTable() {
+    std::string contents, reason;
+    const platform::KeptFileRead read =
+        platform::readKeptFile(tablePath(), ReadLimit, contents, reason);
+    if (read == platform::KeptFileRead::Unreadable) tellUnreadable(reason);
+    storeRows(read == platform::KeptFileRead::Read ? contents : std::string());
+    return read;
+}
+
+// Whether the table is there but cannot be read, without reading it.
+bool unreadable() {
+    std::string contents, reason;
+    if (platform::readKeptFile(tablePath(), 0, contents, reason) !=
+        platform::KeptFileRead::Unreadable)
+        return false;
+    tellUnreadable(reason);
+    return true;
+}
+
+std::string tableContents() {
+    std::string contents;
+    for (int row = FirstRow; row <= LastRow; ++row)
+        appendLine(contents, {scoreTable.hiName[row], scoreTable.hiScore[row],
+                              scoreTable.hiLevel[row], scoreTable.hiDate[row]});
+    return contents;
 }
 
 }  // namespace
@@ -148,48 +201,57 @@ void upperCaseAscii(std::string& text) {
         if (c >= 'a' && c <= 'z') c = char(c - 32);
 }
 
-void setScoreFolder(const std::string& folder) { scoreFolder = folder; }
+void setScoreFolder(const std::string& folder) {
+    scoreFolder = folder;
+    toldUnreadable = false;
+}
 
 bool createScoreFile() {
-    const std::string table = inScoreFolder(ScoreFileName);
-    int found = 0;
-    platform::fileExists(table, found);
-    if (found) return false;
-    // Something that cannot be read is still no missing file: a directory or
-    // a locked file of that name is left alone rather than replaced.
-    std::error_code error;
-    const auto status = std::filesystem::symlink_status(table, error);
-    if (!error && std::filesystem::exists(status)) return false;
-
-    return replaceScoreFile(defaultContents());
-}
-
-void loadScores() {
-    for (size_t f = 0; f < FieldCount; ++f)
-        for (std::string& text : column(f)) text.clear();
-
-    std::string contents;
-    if (std::FILE* file = std::fopen(inScoreFolder(ScoreFileName).c_str(), "rb")) {
-        contents.resize(ReadLimit);
-        contents.resize(std::fread(contents.data(), 1, ReadLimit, file));
-        std::fclose(file);
+    std::string contents, reason;
+    // Something that cannot be read is still no missing file: it is left
+    // alone rather than replaced.
+    if (platform::readKeptFile(tablePath(), 0, contents, reason) != platform::KeptFileRead::Missing)
+        return false;
+    const platform::KeptFileLock lock(tablePath());
+    if (!lock.locked()) {
+        tellNotSaved(lock.reason());
+        return false;
     }
-
-    const std::vector<std::string> lines = platform::splitLines(contents);
-    for (int row = FirstRow; row <= LastRow; ++row)
-        storeLine(size_t(row - FirstRow) < lines.size() ? lines[size_t(row - FirstRow)] : "", row);
+    // Another game may have made it meanwhile.
+    if (platform::readKeptFile(tablePath(), 0, contents, reason) != platform::KeptFileRead::Missing)
+        return false;
+    return writeTable(defaultContents());
 }
+
+bool loadScores() { return readTable() != platform::KeptFileRead::Unreadable; }
 
 bool saveScores() {
-    std::string contents;
     try {
-        for (int row = FirstRow; row <= LastRow; ++row)
-            appendLine(contents, {scoreTable.hiName[row], scoreTable.hiScore[row],
-                                  scoreTable.hiLevel[row], scoreTable.hiDate[row]});
+        const platform::KeptFileLock lock(tablePath());
+        if (!lock.locked()) {
+            tellNotSaved(lock.reason());
+            return false;
+        }
+        if (unreadable()) return false;
+        return writeTable(tableContents());
     } catch (...) {   // out of memory: the old table stays
         return false;
     }
-    return replaceScoreFile(contents);
+}
+
+bool saveNewEntry(const std::function<void()>& addEntry) {
+    try {
+        const platform::KeptFileLock lock(tablePath());
+        if (!lock.locked()) {
+            tellNotSaved(lock.reason());
+            return false;
+        }
+        if (readTable() == platform::KeptFileRead::Unreadable) return false;
+        addEntry();
+        return writeTable(tableContents());
+    } catch (...) {   // out of memory: the old table stays
+        return false;
+    }
 }
 
 }  // namespace scores

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <functional>
 #include <string>
 
 #include "state/state.h"
@@ -21,24 +23,32 @@ using state::scoreTable;
 void setScoreFolder(const std::string& folder);
 
 // At start-up: when KELPAR.SCR is missing, writes ten default rows.  True
-// only when the file was really written; an existing file is left alone.
+// only when the file was really written; an existing file is left alone,
+// also one that cannot be read.
 bool createScoreFile();
 // Reads the file into rows 1..10 (all 13 rows emptied first).  Rows or
 // fields the file lacks get their default texts, so ten rows are always there;
-// so does a field that is empty, longer than 12 characters or not printable
-// ASCII once unscrambled.  Extra fields and lines are ignored.
-void loadScores();
-// Writes rows 1..10; the old file is replaced only by a complete new one.
-// A field loadScores would refuse is written as its default, so the file
-// always reads back as written.  False when the new file could not be
-// written (the old one stays).
+// so does a field that is empty or not printable ASCII once unscrambled.  A
+// carriage return, a line feed or both end a row; a field longer than
+// LongestField is cut there.  Extra fields and lines are ignored.  False
+// when the file is there but cannot be read (no rights, an I/O error, no
+// regular file): the rows are the defaults, and the first time in a run a
+// line on standard error says that the table is left as it is.
+bool loadScores();
+// Writes rows 1..10; the old file is replaced only by a complete new one,
+// and never when it cannot be read.  A field loadScores would refuse is
+// written as its default, so the file always reads back as written.  False
+// (and a line on standard error) when the new file could not be written;
+// the old one stays.
 bool saveScores();
+// A new entry: under the table's lock the file is read again, `addEntry`
+// puts the entry into the rows just read, and the table is saved, so that
+// games ending together each keep their entry.  False when the entry could
+// not be kept (the table cannot be read or written).
+bool saveNewEntry(const std::function<void()>& addEntry);
 
-// The steps of writing the table, each of which a disk can fail.  Tests set
-// failingSaveStep to have the next saves fail at that step as a full or
-// broken disk would (a failed write has written part of the rows).
-enum class SaveStep { None, Open, Write, Flush, Sync, Close, Rename };
-extern SaveStep failingSaveStep;
+// The widest field a row can hold.
+inline constexpr size_t LongestField = 12;
 
 void scrambleText(std::string& text, const std::string& key);
 void upperCaseAscii(std::string& text);

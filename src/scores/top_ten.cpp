@@ -192,13 +192,18 @@ void enterTopTen(int64_t newKey) {
     flashTopTen();
     typeInitials();
 
-    scoreTable.hiName[NewRow] = initials;
-    scoreTable.hiLevel[NewRow] = board::numberText(game.level);
-    scoreTable.hiDate[NewRow] = platform::dateText();
-    sortInNewRow(newKey);
-    // A table that cannot be written (a read-only folder, a full disk)
-    // leaves the old file whole; the table shown next is what the file holds.
-    saveScores();
+    // The entry goes into the table as the file holds it now: another game
+    // may have saved its own since this one's table was shown.  A table that
+    // cannot be read or written (a read-only folder, a full disk) leaves the
+    // old file whole; the table shown next is what the file holds.
+    const std::string name = initials, levelText = board::numberText(game.level),
+                      date = platform::dateText();
+    saveNewEntry([&] {
+        scoreTable.hiName[NewRow] = name;
+        scoreTable.hiLevel[NewRow] = levelText;
+        scoreTable.hiDate[NewRow] = date;
+        sortInNewRow(newKey);
+    });
 
     showTable(Under::GameEnd);
 }

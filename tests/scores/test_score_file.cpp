@@ -1,13 +1,18 @@
 // The score file: scrambling, the default file, forgiving loads and safe saves.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/files_seam.h"
 #include "scores/score_file.h"
 #include "state/state.h"
 #include "support/run_headless.h"
@@ -40,6 +45,17 @@ void writeFile(const std::string& name, const std::string& contents) {
     std::ofstream(name, std::ios::binary) << contents;
 }
 
+// The files of the current folder besides the table and its lock: the
+// scratch files a save left.
+std::vector<std::string> leftovers() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator("."))
+        if (entry.path().filename() != "KELPAR.SCR" && entry.path().filename() != "KELPAR.SCR.lock")
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+const std::vector<std::string> none;
+
 class ScoreFile : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -47,10 +63,11 @@ protected:
         dir = testsupport::makeTempDir("scores");
         ASSERT_FALSE(dir.empty());
         fs::current_path(dir);
+        scores::setScoreFolder("");
         scoreTable = {};
     }
     void TearDown() override {
-        scores::failingSaveStep = scores::SaveStep::None;
+        platform::seam::failingFileStep = platform::seam::FileStep::None;
         fs::current_path(oldDir);
         std::error_code error;
         fs::permissions(dir, fs::perms::owner_all, error);
@@ -116,7 +133,7 @@ TEST_F(ScoreFile, AMissingFileIsCreatedWithTenDefaultRows) {
     const std::string contents = testsupport::readFile("KELPAR.SCR");
     EXPECT_EQ(contents.size(), 210u);
     EXPECT_EQ(contents, expected);
-    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_EQ(leftovers(), none);
 
     scoreTable.hiName[0] = scoreTable.hiDate[12] = "stale";
     scores::loadScores();
@@ -124,10 +141,10 @@ TEST_F(ScoreFile, AMissingFileIsCreatedWithTenDefaultRows) {
     expectUnusedRowsEmpty();
 }
 
-// A table that could not be written is no first run: the scratch file's
-// place is taken by a folder, so even a user who may write anywhere fails.
+// A table that could not be written is no first run: the lock's place is
+// taken by a folder, so even a user who may write anywhere fails.
 TEST_F(ScoreFile, ACreationThatCannotWriteReportsNoNewFile) {
-    fs::create_directories("KELPAR.SCR.new/inside");
+    fs::create_directories("KELPAR.SCR.lock/inside");
     EXPECT_FALSE(scores::createScoreFile());
     EXPECT_FALSE(fs::exists("KELPAR.SCR"));
 }
@@ -143,7 +160,7 @@ TEST_F(ScoreFile, AnExistingFileOrFolderIsLeftAlone) {
     fs::create_directory("KELPAR.SCR");
     EXPECT_FALSE(scores::createScoreFile());
     EXPECT_TRUE(fs::is_directory("KELPAR.SCR"));
-    scores::loadScores();
+    EXPECT_FALSE(scores::loadScores());
     expectDefaultRowsFrom(1);
 }
 
@@ -190,22 +207,28 @@ TEST_F(ScoreFile, DamagedFilesLoadAsTenRowsWithDefaultsWhereNeeded) {
         {"empty fields and lines", line({"", " 50", "", "x"}) + "\r\n" + line(a),
          {{"---", " 50", "--", "x"}, defaultRow, a}},
         {"field lengths", line({"ABCDEFGHIJKL", "1234567890123", " 1", "x"}),
-         {{"ABCDEFGHIJKL", "0", " 1", "x"}}},
+         {{"ABCDEFGHIJKL", "123456789012", " 1", "x"}}},
+        {"a 10 kB field", line({"ABC", " 1200", " 7", "05-17-1990" + std::string(10000, '9')}) +
+                              line(b) + line(a),
+         {{"ABC", " 1200", " 7", "05-17-199099"}, b, a}},
+        {"CR line ends", line(a, "\r") + line(b, "\r") + line(a, "\r"), {a, b, a}},
+        {"mixed line ends", line(a, "\n") + line(b, "\r") + line(a) + line(b, "\n\r"),
+         {a, b, a, b, defaultRow}},
         {"unscrambled text", "ABC,123,4,01-01-1990\r\n" + line(a), {defaultRow, a}},
-        {"a carriage return inside a field", line({"AB"}, "\r") + "\r\n" + line(a),
-         {defaultRow, a}},
+        {"a carriage return after a field", line({"AB"}, "\r") + "\r\n" + line(a),
+         {{"AB", "0", "--", "__-__-____"}, defaultRow, a}},
         {"garbage bytes", garbage + line(a),
-         {defaultRow, {"---", "0", "--", "6"}, defaultRow, a}},
+         {defaultRow, defaultRow, {"---", "0", "--", "6"}, defaultRow, a}},
         {"lines beyond ten", ten + line({"EXT", " 1", " 1", "x"}) + "junk",
          {a, b, a, b, a, b, a, b, a, b}},
-        {"a 1 MB line", std::string(1 << 20, char(0xC1)) + "\r\n" + line(a), {}},
+        {"a 1 MB line", std::string(1 << 20, char(0xC1)) + "\r\n" + line(a), {defaultRow, a}},
         {"a 1 MB tail", ten + std::string(1 << 20, 'x'), {a, b, a, b, a, b, a, b, a, b}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         writeFile("KELPAR.SCR", c.contents);
         for (int r = 0; r <= 12; ++r) scoreTable.hiName[r] = "stale";
-        scores::loadScores();
+        EXPECT_TRUE(scores::loadScores());
         for (size_t r = 0; r < c.rows.size(); ++r) EXPECT_EQ(row(int(r) + 1), c.rows[r]);
         expectDefaultRowsFrom(int(c.rows.size()) + 1);
         expectUnusedRowsEmpty();
@@ -231,23 +254,27 @@ TEST_F(ScoreFile, SavedRowsReadBackExactly) {
         scoreTable.hiLevel[r] = rows[i][2];
         scoreTable.hiDate[r] = rows[i][3];
     }
-    // Fields the file could not hold are written as their defaults.
+    // Fields the file could not hold are written as their defaults, or cut
+    // at the widest field.
     scoreTable.hiName[5] = "";
     scoreTable.hiScore[5] = " 1234567890123";
     scoreTable.hiLevel[5] = "\xe9";
     scoreTable.hiDate[5] = "01\n02";
     scoreTable.hiName[11] = "NEW";   // the working row is not part of the file
     ASSERT_TRUE(scores::saveScores());
-    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_EQ(leftovers(), none);
 
+    const std::vector<std::string> cut = {"---", " 12345678901", "--", "__-__-____"};
     std::string expected;
     for (const auto& r : rows) expected += line(r);
-    for (int r = 5; r <= 10; ++r) expected += line(defaultRow);
+    expected += line(cut);
+    for (int r = 6; r <= 10; ++r) expected += line(defaultRow);
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), expected);
 
     scores::loadScores();
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(row(int(i) + 1), rows[i]);
-    expectDefaultRowsFrom(5);
+    EXPECT_EQ(row(5), cut);
+    expectDefaultRowsFrom(6);
     expectUnusedRowsEmpty();
 }
 
@@ -257,19 +284,23 @@ TEST_F(ScoreFile, AFailedSaveKeepsTheOldFile) {
     scores::loadScores();
     scoreTable.hiName[1] = "NEW";
 
-    // The scratch name taken by a folder: the new table cannot be written.
-    fs::create_directory("KELPAR.SCR.new");
+    // The lock's name taken by a folder: the new table cannot be written.
+    fs::remove("KELPAR.SCR.lock");
+    fs::create_directory("KELPAR.SCR.lock");
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(scores::saveScores());
+    const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
-    EXPECT_TRUE(fs::is_directory("KELPAR.SCR.new"));   // not ours to remove
-    fs::remove("KELPAR.SCR.new");
+    EXPECT_TRUE(fs::is_directory("KELPAR.SCR.lock"));   // not ours to remove
+    EXPECT_NE(told.find("KELPAR.SCR could not be saved"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    fs::remove("KELPAR.SCR.lock");
 
-    // The table's name taken by a folder: written but not put in place; the
-    // scratch file goes again.
+    // The table's name taken by a folder: no table to replace.
     fs::rename("KELPAR.SCR", "KEEP");
     fs::create_directories("KELPAR.SCR/inside");
     EXPECT_FALSE(scores::saveScores());
-    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"KEEP"});
     EXPECT_TRUE(fs::is_directory("KELPAR.SCR/inside"));
     fs::remove_all("KELPAR.SCR");
     fs::rename("KEEP", "KELPAR.SCR");
@@ -277,7 +308,7 @@ TEST_F(ScoreFile, AFailedSaveKeepsTheOldFile) {
 }
 
 TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPart) {
-    using scores::SaveStep;
+    using platform::seam::FileStep;
     auto setRow = [](int r, const std::vector<std::string>& fields) {
         scoreTable.hiName[r] = fields[0];
         scoreTable.hiScore[r] = fields[1];
@@ -286,17 +317,17 @@ TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPar
     };
     const std::vector<std::string> oldBest = {"OLD", " 5000", " 7", "03-04-1991"};
     const std::vector<std::string> newBest = {"NEW", " 9000", " 12", "05-06-1991"};
-    for (SaveStep step : {SaveStep::Open, SaveStep::Write, SaveStep::Flush, SaveStep::Sync,
-                          SaveStep::Close, SaveStep::Rename}) {
+    for (FileStep step : {FileStep::Lock, FileStep::Open, FileStep::Write, FileStep::Sync,
+                          FileStep::Close, FileStep::Rename}) {
         SCOPED_TRACE("failing step " + std::to_string(int(step)));
         fs::remove("KELPAR.SCR");
         // The first table, at start-up, is not made at all.
-        scores::failingSaveStep = step;
+        platform::seam::failingFileStep = step;
         EXPECT_FALSE(scores::createScoreFile());
         EXPECT_FALSE(fs::exists("KELPAR.SCR"));
-        EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+        EXPECT_EQ(leftovers(), none);
 
-        scores::failingSaveStep = SaveStep::None;
+        platform::seam::failingFileStep = FileStep::None;
         ASSERT_TRUE(scores::createScoreFile());
         scores::loadScores();
         setRow(1, oldBest);
@@ -305,16 +336,16 @@ TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPar
 
         setRow(1, newBest);
         setRow(2, oldBest);
-        scores::failingSaveStep = step;
+        platform::seam::failingFileStep = step;
         EXPECT_FALSE(scores::saveScores());
         EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
-        EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+        EXPECT_EQ(leftovers(), none);
         scores::loadScores();
         EXPECT_EQ(row(1), oldBest);
         expectDefaultRowsFrom(2);
 
         // The disk mended, the same entry goes in whole.
-        scores::failingSaveStep = SaveStep::None;
+        platform::seam::failingFileStep = FileStep::None;
         setRow(1, newBest);
         setRow(2, oldBest);
         ASSERT_TRUE(scores::saveScores());
@@ -328,7 +359,7 @@ TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPar
     }
 }
 
-TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverReadAndGoesWithTheNextSave) {
+TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverRead) {
     scores::createScoreFile();
     const std::string old = testsupport::readFile("KELPAR.SCR");
     // The program ended between the write and the rename: half a table beside
@@ -338,7 +369,6 @@ TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverReadAndGoesWithTheNextSave
     expectDefaultRowsFrom(1);
     scoreTable.hiName[1] = "NEW";
     ASSERT_TRUE(scores::saveScores());
-    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"),
               line({"NEW", "0", "--", "__-__-____"}) + old.substr(21));
 }
@@ -355,7 +385,148 @@ TEST_F(ScoreFile, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to write anywhere";
     EXPECT_FALSE(scores::saveScores());
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
-    EXPECT_FALSE(fs::exists("KELPAR.SCR.new"));
+    EXPECT_EQ(leftovers(), none);
+}
+
+// A table that is there but cannot be read is never replaced: the default
+// table is shown, no entry is kept, and standard error says so once.
+TEST_F(ScoreFile, ATableThatCannotBeReadIsNeverReplaced) {
+    const std::vector<std::string> kept = {"OLD", " 5000", " 7", "03-04-1991"};
+    struct Case {
+        const char* what;
+        std::function<bool()> make;   // false: not possible here
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"no rights",
+         [&] {
+             writeFile("KELPAR.SCR", line(kept));
+             fs::permissions("KELPAR.SCR", fs::perms::none);
+             return ::access("KELPAR.SCR", R_OK) != 0;   // root reads anyway
+         },
+         "Permission denied"},
+        {"an I/O error",
+         [&] {
+             writeFile("KELPAR.SCR", line(kept));
+             platform::seam::failingFileStep = platform::seam::FileStep::Read;
+             return true;
+         },
+         "Input/output error"},
+        {"a folder", [] { return fs::create_directories("KELPAR.SCR/inside"); }, "it is a folder"},
+        {"a FIFO", [] { return ::mkfifo("KELPAR.SCR", 0600) == 0; }, "it is not a regular file"},
+        {"a link to a device",
+         [] { return fs::exists("/dev/zero") && ::symlink("/dev/zero", "KELPAR.SCR") == 0; },
+         "it is not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scores::setScoreFolder("");
+        std::error_code error;
+        fs::permissions("KELPAR.SCR", fs::perms::owner_all, error);
+        fs::remove_all("KELPAR.SCR", error);
+        if (!c.make()) continue;
+        const auto before = fs::symlink_status("KELPAR.SCR").type();
+
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(scores::createScoreFile());
+        EXPECT_FALSE(scores::loadScores());
+        expectDefaultRowsFrom(1);
+        EXPECT_FALSE(scores::saveNewEntry([] { scoreTable.hiName[1] = "NEW"; }));
+        EXPECT_FALSE(scores::saveScores());
+        EXPECT_FALSE(scores::loadScores());
+        const std::string told = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(told, "kelpar: the top-ten table KELPAR.SCR cannot be read (" +
+                            std::string(c.reason) +
+                            "); it is left as it is and no new entry is kept\n");
+        expectDefaultRowsFrom(1);
+
+        platform::seam::failingFileStep = platform::seam::FileStep::None;
+        EXPECT_EQ(fs::symlink_status("KELPAR.SCR").type(), before);
+        if (before == fs::file_type::regular) {
+            fs::permissions("KELPAR.SCR", fs::perms::owner_all);
+            EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), line(kept));
+        }
+        EXPECT_EQ(leftovers(), none);
+    }
+}
+
+// Files planted beside the table are never written through, and the
+// table keeps its rights.
+TEST_F(ScoreFile, ASaveNeverWritesThroughALinkAndKeepsTheTablesMode) {
+    ASSERT_TRUE(scores::createScoreFile());
+    ::chmod("KELPAR.SCR", 0640);
+    writeFile("victim", "precious");
+    fs::remove("KELPAR.SCR.lock");
+    fs::create_symlink("victim", "KELPAR.SCR.lock");
+    fs::create_symlink("victim", "KELPAR.SCR.new");
+    scoreTable.hiName[1] = "NEW";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(scores::saveScores());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("could not be saved"), std::string::npos);
+    EXPECT_EQ(testsupport::readFile("victim"), "precious");
+
+    fs::remove("KELPAR.SCR.lock");
+    ASSERT_TRUE(scores::saveScores());
+    EXPECT_EQ(testsupport::readFile("victim"), "precious");
+    EXPECT_TRUE(fs::is_symlink("KELPAR.SCR.new"));
+    struct stat info;
+    ASSERT_EQ(::stat("KELPAR.SCR", &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    scores::loadScores();
+    EXPECT_EQ(scoreTable.hiName[1], "NEW");
+}
+
+// A new entry goes into the table as the file holds it at the save, not as
+// it was when this game read it.
+TEST_F(ScoreFile, ANewEntryIsSortedIntoTheTableAsItIsNow) {
+    ASSERT_TRUE(scores::createScoreFile());
+    scores::loadScores();   // this game's table, shown before its initials
+    const std::vector<std::string> theirs = {"THM", " 700", " 3", "01-01-1991"};
+    writeFile("KELPAR.SCR", line(theirs) + testsupport::readFile("KELPAR.SCR").substr(21 * 1, 21 * 9));
+    ASSERT_TRUE(scores::saveNewEntry([] {
+        EXPECT_EQ(scoreTable.hiName[1], "THM");
+        scoreTable.hiName[2] = "ME";
+        scoreTable.hiScore[2] = " 500";
+    }));
+    scores::loadScores();
+    EXPECT_EQ(row(1), theirs);
+    EXPECT_EQ(scoreTable.hiName[2], "ME");
+}
+
+// Games ending at the same moment in one folder: every entry is kept.
+TEST_F(ScoreFile, GamesSavingTogetherEachKeepTheirEntries) {
+    ASSERT_TRUE(scores::createScoreFile());
+    constexpr int Games = 5, EntriesEach = 2;
+    std::vector<pid_t> games;
+    for (int g = 0; g < Games; ++g) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            bool ok = true;
+            for (int e = 0; e < EntriesEach; ++e)
+                ok = scores::saveNewEntry([g, e] {
+                         // Each entry at the first default row.
+                         int r = 1;
+                         while (r < 10 && scoreTable.hiName[r] != "---") ++r;
+                         scoreTable.hiName[r] = std::string(1, char('A' + g)) + char('0' + e);
+                         scoreTable.hiScore[r] = " 1";
+                     }) && ok;
+            _exit(ok ? 0 : 1);
+        }
+        games.push_back(pid);
+    }
+    for (pid_t pid : games) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    scores::loadScores();
+    std::vector<std::string> names;
+    for (int r = 1; r <= 10; ++r) names.push_back(scoreTable.hiName[r]);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"A0", "A1", "B0", "B1", "C0", "C1", "D0", "D1",
+                                               "E0", "E1"}));
+    EXPECT_EQ(leftovers(), none);
 }
 
 }  // namespace
