@@ -54,7 +54,9 @@ cleanup() {
         wait "$xvfb_pid" 2>/dev/null || true
     fi
     rm -rf "$work"
+    kelpar_remove_scratch_home
 }
+. "$root/tests/support/scratch_home.sh"
 trap cleanup EXIT
 
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &

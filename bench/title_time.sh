@@ -30,7 +30,9 @@ xvfb_pid=""
 cleanup() {
     [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
+    kelpar_remove_scratch_home
 }
+. "$root/tests/support/scratch_home.sh"
 trap cleanup EXIT
 Xvfb ":$display" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!

@@ -22,7 +22,8 @@ cp "$build/KELPAR.OV2" "$corpus/picture/game"
 head -c 3000 "$build/KELPAR.OV1" >"$corpus/picture/title-head"
 cp "$build/KELPAR.JFT" "$corpus/font/kelpar"
 seeddir=$(mktemp -d)
-trap 'rm -rf "$seeddir"' EXIT
+. "$here/tests/support/scratch_home.sh"
+trap 'rm -rf "$seeddir"; kelpar_remove_scratch_home' EXIT
 cp "$build"/KELPAR.OV? "$build/KELPAR.JFT" "$seeddir/"
 printf 'at 0.5 close\n' >"$seeddir/s.txt"
 (cd "$seeddir" && "$runner" --script s.txt >/dev/null)

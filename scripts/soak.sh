@@ -79,7 +79,8 @@ for candidate in "$build/autoplay" "$build/tools/autoplay/autoplay"; do
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/kelpar-soak-XXXXXX")
-trap 'rm -rf "$work"' EXIT
+. "$here/tests/support/scratch_home.sh"
+trap 'rm -rf "$work"; kelpar_remove_scratch_home' EXIT
 results="$work/results"
 : > "$results"
 

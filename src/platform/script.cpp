@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -287,11 +288,33 @@ bool parseScript(const std::string& text, Script& script, std::string& error) {
     return true;
 }
 
+namespace {
+
+// The problem as a terminal can show it: bytes outside printable ASCII as
+// \xHH, and a backslash doubled.
+std::string printable(const std::string& text) {
+    std::string shown;
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c >= 32 && c < 127) {
+            shown += char(c);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
 bool ScriptLines::add(const std::string& lineText, Script& script, std::string& error) {
     ++line;
     std::string problem;
     if (!parseLine(lineText, line, lastTime, settingsClosed, script, problem)) {
-        error = "line " + std::to_string(line) + ": " + problem;
+        error = "line " + std::to_string(line) + ": " + printable(problem);
         return false;
     }
     return true;

@@ -69,6 +69,7 @@ bool readTextLines(const std::string& name, size_t maxLines, size_t maxChars,
     int status = 0;
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(name, status), std::fclose);
     if (!file) return false;
+    if (hostFileLength(file.get(), status) > LongestTextFile) return false;
     LineCollector collector(maxLines, maxChars, lines);
     char buffer[4096];
     size_t n;
@@ -76,6 +77,12 @@ bool readTextLines(const std::string& name, size_t maxLines, size_t maxChars,
         collector.add(buffer, n);
     collector.finish();
     return true;
+}
+
+bool textFileTooLong(const std::string& name) {
+    int status = 0;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(openForReading(name, status), std::fclose);
+    return file && hostFileLength(file.get(), status) > LongestTextFile;
 }
 
 }  // namespace platform

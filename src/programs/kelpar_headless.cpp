@@ -29,6 +29,9 @@ namespace {
 
 constexpr int ExitBadUse = 2;
 constexpr int ExitLimit = 3;
+constexpr int ExitFailed = 1;
+// A script of a whole game is some kB; a file past this is no script.
+constexpr long long LongestScript = 64LL << 20;
 
 const char* const usageText =
     "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n"
@@ -67,11 +70,17 @@ bool readFile(const std::string& path, std::string& text, std::string& reason) {
     text.clear();
     char buffer[4096];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    bool tooLong = false;
+    while (!tooLong && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+        text.append(buffer, n);
+        tooLong = (long long)text.size() > LongestScript;
+    }
     const bool failed = std::ferror(file) != 0;
     if (failed) reason = std::strerror(errno);
+    if (tooLong) reason = "it is longer than 64 MiB";
     std::fclose(file);
-    return !failed;
+    if (tooLong) text.clear();
+    return !failed && !tooLong;
 }
 
 bool parseLimit(const std::string& text, double& seconds) {
@@ -139,7 +148,9 @@ int main(int argc, char** argv) {
         }
     }
 
-    shell::settleFilePlaces(false);   // the current folder, else the installed data
+    // The current folder, else the installed data.
+    const shell::FilePlaces places = shell::settleFilePlaces(false);
+    if (!places.found) std::fputs(shell::missingDataReport(places).c_str(), stderr);
     platform::headless::RunResult result;
     try {
         result = platform::headless::runHeadless(script, options, shell::runProgram);
@@ -149,11 +160,18 @@ int main(int argc, char** argv) {
         return ExitBadUse;
     }
 
+    bool tonesLost = false;
     if (tones.is_open()) {
         platform::headless::writeToneLog(result.tones, tones);
         tones.close();
+        tonesLost = tones.fail();
     }
     std::printf("%s %.2f\n", result.limitReached ? "limit" : "ended", result.endMicros / 1e6);
     std::fflush(stdout);
+    if (tonesLost) {
+        std::cerr << "kelpar-headless: the tone log " << tonesPath
+                  << " could not be written completely\n";
+        return ExitFailed;
+    }
     return result.limitReached ? ExitLimit : result.status;
 }

@@ -175,6 +175,12 @@ void decodeFrom(ByteSource& source, int x, int y, int& result) {
 void decodePicture(const std::string& fileName, int x, int y, int& result) {
     std::FILE* file = platform::openForReading(fileName, result);
     if (!file) return;
+    const int64_t length = platform::hostFileLength(file, result);
+    if (length > LongestPicture) result = PictureTooLong;
+    if (length < 0 || length > LongestPicture) {
+        std::fclose(file);
+        return;
+    }
     ByteSource source;
     source.file = file;
     decodeFrom(source, x, y, result);

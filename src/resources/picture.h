@@ -15,6 +15,10 @@ constexpr int NotAPicture = -2;       // the first byte is not 10
 // was cut short, or its header gives nothing to draw (below).  What was
 // decoded stays on the page.
 constexpr int PictureCutShort = -3;
+// The file is longer than any picture of 640 x 350 can be, even coded
+// byte by byte (LongestPicture); it is not read.
+constexpr int PictureTooLong = -4;
+constexpr int64_t LongestPicture = 1 << 20;
 
 // Decodes the picture onto the drawing page with its top-left pixel at
 // (x, y).  result: 0 decoded to the bottom of the page, -2 the first byte is

@@ -88,11 +88,18 @@ FilePlaces settleFilePlaces(bool besideProgram) {
 }
 
 std::string missingDataReport(const FilePlaces& places) {
-    std::string text = "kelpar: the data files (";
-    for (size_t i = 0; i < requiredFiles.size(); ++i)
-        text += (i > 0 ? ", " : "") + requiredFiles[i];
-    text += ") are not all in any of these folders:\n";
-    for (const std::string& folder : places.searched) text += "  " + folder + "\n";
+    std::string text = "kelpar: no folder holds all the data files; missing in each folder searched:\n";
+    for (const std::string& folder : places.searched) {
+        platform::setDataFolder(folder);
+        std::string missing;
+        for (const std::string& name : requiredFiles) {
+            int found = 0;
+            platform::fileExists(name, found);
+            if (!found) missing += (missing.empty() ? "" : ", ") + name;
+        }
+        text += "  " + folder + ": " + missing + "\n";
+    }
+    platform::setDataFolder("");
     return text;
 }
 

@@ -32,8 +32,8 @@ FilePlaces settleFilePlaces(bool besideProgram);
 // absolute path, else $HOME/.local/share/kelpar; empty without either.
 std::string userScoreFolder(const char* xdgDataHome, const char* home);
 
-// For standard error: the data files are missing, and where they were
-// looked for.
+// For standard error: the folders searched, each with the data files it
+// lacks (the program then reads from the current folder again).
 std::string missingDataReport(const FilePlaces& places);
 
 }  // namespace shell

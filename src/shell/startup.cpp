@@ -6,6 +6,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
+#include "platform/text_lines.h"
 #include "state/state.h"
 
 #include <string>
@@ -66,6 +67,9 @@ bool checkPicture(const std::string& name, int result) {
     case resources::PictureCutShort:
         platform::showFatalError(name + " is damaged: the picture ends before the screen is full.");
         return false;
+    case resources::PictureTooLong:
+        platform::showFatalError(name + " is damaged: it is longer than any picture of the game.");
+        return false;
     default: platform::showFatalError(cannotRead(name, result)); return false;
     }
 }
@@ -117,7 +121,7 @@ FlowState startUp() {
     // The data files, tested while the screen is still in text mode.
     if (!allDataFilesPresent()) {
         showMissingFiles();
-        return FlowState::Ended;
+        return FlowState::Failed;   // the program could not run
     }
 
     // The order of the boat facts for the whole run.
@@ -145,6 +149,12 @@ FlowState startUp() {
     run.fontStatus = 0;
     toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
     if (!checkFont(run.fontStatus)) return FlowState::Failed;
+    for (const char* document : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
+        if (platform::textFileTooLong(document)) {
+            platform::showFatalError(std::string(document) +
+                                     " is damaged: it is longer than any document of the game.");
+            return FlowState::Failed;
+        }
 
     // The title is decoded on page 0 while the blank page 1 is shown.
     platform::showPage(run.pageStart[1]);

@@ -108,14 +108,19 @@ void loadFont(FontStore& fontStore, const std::string& fontName, int& fontId, in
     const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(
         platform::openForReading(name, status), std::fclose);
     if (!file) return;
-    const int32_t length = platform::fileLength(file.get(), status);
+    // No font longer than the store can hold is read, however large the file.
+    const int64_t length = platform::hostFileLength(file.get(), status);
     if (length < 0) return;
+    if (length > MaxStoreBound) {
+        status = 1;
+        return;
+    }
     auto readBytes = [&file](uint8_t* destination, int32_t count) {
         int readStatus = 0;
         platform::readBytes(file.get(), destination, count, readStatus);
         return readStatus;
     };
-    storeFont(fontStore, length, readBytes, fontId, status);
+    storeFont(fontStore, int32_t(length), readBytes, fontId, status);
 }
 
 void placeFont(FontStore& fontStore, const uint8_t* bytes, size_t length, int& fontId, int& status) {

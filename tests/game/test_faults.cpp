@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -161,6 +163,9 @@ struct Means {
     std::string name;
     bool privateMounts;
     std::string setUp, afterwards;
+    // The folder is seen as one the user cannot write, so the table lives in
+    // the user's data folder instead; else the save itself fails.
+    bool tableMoves = false;
 };
 
 struct MeansRun {
@@ -201,28 +206,29 @@ MeansRun runUnder(const std::string& dir, const Means& means, const std::string&
 }
 
 // A read-only folder: read-only mounted over itself; without rights to
-// mount, the folder's write permission taken away (no barrier for root);
-// failing both, the scratch name of the table taken by a folder, which
-// refuses the table's creation the same way.
+// mount, the folder's write permission taken away (no barrier for root).
+// Either way the table moves to the user's data folder.  Failing both, the
+// name of the table's lock taken by a folder, which refuses the save in the
+// game's own folder.
 const std::vector<Means> readOnlyMeans = {
-    {"read-only mount", true, "mount --bind game game && mount -o remount,bind,ro game", ""},
+    {"read-only mount", true, "mount --bind game game && mount -o remount,bind,ro game", "", true},
     {"no write permission", false,
      "chmod a-w game; if touch game/probe 2>/dev/null; then rm game/probe; chmod u+w game; "
      "exit 97; fi",
-     "chmod u+w game"},
-    {"folder in the scratch name", false, "mkdir game/KELPAR.SCR.new", "rmdir game/KELPAR.SCR.new"},
+     "chmod u+w game", true},
+    {"folder in the lock's name", false, "rm -f game/KELPAR.SCR.lock; mkdir game/KELPAR.SCR.lock", "rmdir game/KELPAR.SCR.lock"},
 };
 
-// A full disk: a small memory file system filled up before the game starts;
-// without rights to mount, the table's scratch file led to /dev/full.
+// A full disk: a small memory file system filled up before the game starts.
 const std::vector<Means> fullDiskMeans = {
     {"full tmpfs", true,
      "mkdir data && cp game/* data/ && mount -t tmpfs -o size=512k tmpfs game && cp data/* game/ "
      "&& (dd if=/dev/zero of=game/filler bs=4k count=256 2>/dev/null; true) && ! echo x >> game/filler",
      "head -c 65536 game/KELPAR.SCR > after.SCR; ls -a game > after.ls"},
-    {"/dev/full", false, "test -c /dev/full && ln -s /dev/full game/KELPAR.SCR.new",
-     "head -c 65536 game/KELPAR.SCR > after.SCR; ls -a game > after.ls"},
 };
+
+// The user's data folder of this test's scratch home.
+std::string userScoreFolder() { return std::string(std::getenv("XDG_DATA_HOME")) + "/kelpar"; }
 
 class UnwritableFolder : public Faults {
 protected:
@@ -246,11 +252,18 @@ protected:
         return nthTone(readTones(game() + "/tones.txt"), 400, 0.5, 2);
     }
 
-    // The game, its table refused at the save, plays on to the end.
-    void expectTheGameEndsNormally(const MeansRun& run) {
+    // The game, its table refused at the save (which standard error tells
+    // once) or kept in the user's folder, plays on to the end.
+    void expectTheGameEndsNormally(const MeansRun& run, bool saveFails) {
         EXPECT_EQ(run.exitCode, 0) << run.errors;
         EXPECT_EQ(run.output, endedAt(wholeGameEnd(prompt)));
-        EXPECT_EQ(run.errors, "");
+        if (saveFails) {
+            EXPECT_NE(run.errors.find("KELPAR.SCR could not be saved"), std::string::npos)
+                << run.errors;
+            EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+        } else {
+            EXPECT_EQ(run.errors, "");
+        }
     }
 
     double prompt = -1;
@@ -262,22 +275,39 @@ TEST_F(UnwritableFolder, AReadOnlyFolderKeepsTheOldTableAndTheGamePlaysOn) {
     int tried = 0;
     for (const Means& means : readOnlyMeans) {
         SCOPED_TRACE(means.name);
+        // The player's own table, where the game keeps it for such a folder.
+        const std::string user = userScoreFolder() + "/KELPAR.SCR";
+        fs::remove_all(userScoreFolder());
+        if (means.tableMoves) {
+            fs::create_directories(userScoreFolder());
+            std::ofstream(user, std::ios::binary) << before;
+        }
         const MeansRun run = runUnder(dir, means, "--script script.txt --limit 120");
         if (!run.available) continue;
         ++tried;
         std::printf("[ means    ] %s\n", means.name.c_str());
-        expectTheGameEndsNormally(run);
+        expectTheGameEndsNormally(run, !means.tableMoves);
         EXPECT_EQ(testsupport::readFile(game() + "/KELPAR.SCR"), before);
-        EXPECT_FALSE(fs::exists(game() + "/KELPAR.SCR.new"));
+        if (means.tableMoves) {
+            // The new entry is kept in the player's table.
+            EXPECT_NE(testsupport::readFile(user), before);
+        }
+        for (const auto& entry : fs::directory_iterator(game()))
+            EXPECT_NE(entry.path().filename().string().rfind("KELPAR.SCR.new", 0), 0u)
+                << entry.path();
 
-        // A first run in such a folder: no table can be made; the game
-        // starts all the same (the table it shows is the default one).
+        // A first run in such a folder: no table can be made there; the game
+        // starts all the same (the table it shows is the default one), and
+        // makes the player's own table when it may.
         fs::rename(game() + "/KELPAR.SCR", dir + "/kept.SCR");
+        fs::remove_all(userScoreFolder());
         const MeansRun first = runUnder(dir, means, "--script script.txt --limit 120");
-        EXPECT_EQ(first.exitCode, 0) << first.errors;
-        EXPECT_EQ(first.output.rfind("ended ", 0), 0u) << first.output;
         EXPECT_FALSE(fs::exists(game() + "/KELPAR.SCR"));
-        EXPECT_FALSE(fs::exists(game() + "/KELPAR.SCR.new"));
+        EXPECT_EQ(fs::exists(user), means.tableMoves);
+        // A first run with a table of its own starts with the directions,
+        // which this script does not leave.
+        EXPECT_EQ(first.exitCode, means.tableMoves ? 3 : 0) << first.errors;
+        EXPECT_EQ(first.output.rfind(means.tableMoves ? "limit " : "ended ", 0), 0u) << first.output;
         fs::rename(dir + "/kept.SCR", game() + "/KELPAR.SCR");
     }
     if (tried == 0) GTEST_SKIP() << "no way to make a folder read-only here";
@@ -294,7 +324,7 @@ TEST_F(UnwritableFolder, AFullDiskKeepsTheOldTableAndTheGamePlaysOn) {
         if (!run.available) continue;
         ++tried;
         std::printf("[ means    ] %s\n", means.name.c_str());
-        expectTheGameEndsNormally(run);
+        expectTheGameEndsNormally(run, true);
         EXPECT_EQ(testsupport::readFile(dir + "/after.SCR"), before);
         // The scratch file went with the failed save.
         EXPECT_EQ(testsupport::readFile(dir + "/after.ls").find("KELPAR.SCR.new"),

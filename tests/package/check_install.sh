@@ -12,7 +12,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 mode=$2
 scratch=$(mktemp -d /tmp/kelpar-install.XXXXXX)
-trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"' EXIT
+. "$(dirname "$0")/../support/scratch_home.sh"
+trap 'chmod -R u+w "$scratch" 2>/dev/null; rm -rf "$scratch"; kelpar_remove_scratch_home' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 if [ "$mode" = install ]; then

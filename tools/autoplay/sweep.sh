@@ -19,6 +19,9 @@ rm -rf "$out"
 mkdir -p "$out"
 build=$(cd "$build" && pwd)
 out=$(cd "$out" && pwd)
+# The games in a scratch home: no table of the user's is read or written.
+. "$(dirname "$0")/../../tests/support/scratch_home.sh"
+trap kelpar_remove_scratch_home EXIT
 for clock in $clocks; do
     dir=$out/$(echo "$clock" | tr ':.' '__')
     mkdir -p "$dir"
