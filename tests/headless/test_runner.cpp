@@ -72,6 +72,32 @@ TEST_F(Runner, ABadScriptLineIsNamedAndNothingRuns) {
     EXPECT_FALSE(fs::exists(dir + "/x.png"));
 }
 
+TEST_F(Runner, ABadLineShowsItsUnprintableBytesEscaped) {
+    writeScript("at 1 k\x01y\xff\\ 1 2\n");
+    const Outcome o = runner(dir, "--script s.txt");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.errors.find("line 1: unknown event 'k\\x01y\\xff\\\\'"), std::string::npos)
+        << o.errors;
+}
+
+TEST_F(Runner, AScriptLongerThan64MiBIsRefused) {
+    fs::resize_file((writeScript(""), dir + "/s.txt"), (64ull << 20) + 1);
+    const Outcome o = runner(dir, "--script s.txt");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.errors.find("longer than 64 MiB"), std::string::npos) << o.errors;
+}
+
+// The tones of the run cannot all be logged: an error, not a run that
+// looks complete.
+TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    writeScript("at 0.5 key 13 28\nat 1 close\n");   // the missing-files beep
+    const Outcome o = runner(dir, "--script s.txt --tones /dev/full");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.errors.find("the tone log /dev/full could not be written"), std::string::npos)
+        << o.errors;
+}
+
 TEST_F(Runner, RefusesABadCommandLine) {
     for (const char* args : {"--bogus", "--script", "--limit", "--limit soon", "--limit -1",
                              "--script nowhere.txt", "--script .", "--tones no/such/folder/t.txt",

@@ -2,6 +2,11 @@
 // driven through kelpar-headless as a player would meet them.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -47,8 +52,16 @@ TEST_P(MissingFiles, ShowsTheListInTextModeAndEndsOnOneKey) {
                                            "at 0.5 shot missing.png\n"
                                            "at 1 key 13 28\n",
                                            "--tones tones.txt");
-    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, "ended 1.00\n");
+    // Standard error names the folders searched and only the files missing.
+    EXPECT_NE(result.errors.find("  " + fs::canonical(dir).string() + ": " +
+                                 (*GetParam().missing ? GetParam().missing
+                                                      : "KELPAR.OV1, KELPAR.OV2, KELPAR.OV4, "
+                                                        "KELPAR.OV5, KELPAR.JFT, KELPAR.OV7") +
+                                 "\n"),
+              std::string::npos)
+        << result.errors;
 
     Image shot;
     ASSERT_TRUE(testsupport::readPng(dir + "/missing.png", shot));
@@ -68,6 +81,31 @@ INSTANTIATE_TEST_SUITE_P(Cases, MissingFiles,
                                          MissingCase{"FactsMissing", "KELPAR.OV7"},
                                          MissingCase{"TitleMissing", "KELPAR.OV1"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A data file that is a FIFO, a device or a folder is no data file: the
+// missing-files screen, never a start-up that hangs on it.
+TEST(MissingFiles, AFileThatIsNoRegularFileCountsAsMissing) {
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> kinds = {
+        {"a FIFO", [](const std::string& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+        {"a link to /dev/zero",
+         [](const std::string& p) { return ::symlink("/dev/zero", p.c_str()) == 0; }},
+        {"a folder", [](const std::string& p) { return fs::create_directory(p); }},
+    };
+    for (const auto& [what, make] : kinds) {
+        for (const char* file : {"KELPAR.OV7", "KELPAR.JFT"}) {
+            SCOPED_TRACE(std::string(what) + " at " + file);
+            const std::string dir = testsupport::makeTempDir("hostile");
+            testsupport::copyDataFiles(dir, file);
+            ASSERT_TRUE(make(dir + "/" + file));
+            const auto result = testsupport::runHeadless(dir, "at 1 key 13 28\n", "--limit 5");
+            EXPECT_EQ(result.exitCode, 1) << result.errors;
+            EXPECT_EQ(result.output, "ended 1.00\n");
+            EXPECT_NE(result.errors.find(": " + std::string(file) + "\n"), std::string::npos)
+                << result.errors;
+            fs::remove_all(dir);
+        }
+    }
+}
 
 TEST(MissingFiles, WaitsForTheKeyWithoutEnding) {
     std::string dir = testsupport::makeTempDir("missing-wait");
@@ -123,7 +161,7 @@ TEST(StartUp, AFontOfUnknownKindEndsWithAMessageOnTheTextScreen) {
 
 // --- damaged data files -------------------------------------------------
 
-enum class Damage { Empty, CutInHalf, BytesFlipped };
+enum class Damage { Empty, CutInHalf, BytesFlipped, Huge };
 
 struct DamagedCase {
     std::string file;
@@ -134,7 +172,7 @@ struct DamagedCase {
     std::string message;
     bool playsOn;   // the game must start and play normally
     std::string name() const {
-        const char* how[] = {"Empty", "CutInHalf", "BytesFlipped"};
+        const char* how[] = {"Empty", "CutInHalf", "BytesFlipped", "Huge"};
         return file.substr(7) + "_" + how[int(damage)] +
                (damage == Damage::BytesFlipped ? std::to_string(seed) : "");
     }
@@ -142,6 +180,11 @@ struct DamagedCase {
 void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name(); }
 
 void damage(const std::string& path, Damage how, int seed) {
+    if (how == Damage::Huge) {
+        // 2 GB, almost all of it a hole: the file's own start, then zeros.
+        fs::resize_file(path, (2ull << 30) + 1);
+        return;
+    }
     std::string bytes = testsupport::readFile(path);
     if (how == Damage::Empty) bytes.clear();
     if (how == Damage::CutInHalf) bytes.resize(bytes.size() / 2);
@@ -172,6 +215,18 @@ std::vector<DamagedCase> damagedCases() {
     for (const char* text : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
         for (Damage how : {Damage::Empty, Damage::CutInHalf, Damage::BytesFlipped})
             cases.push_back({text, how, 1, "", true});
+    // Files far too long for what they hold are damaged, not a failed disk,
+    // and are never read through.
+    for (const char* file : {"KELPAR.OV1", "KELPAR.OV2"})
+        cases.push_back({file, Damage::Huge, 0,
+                         std::string(file) + " is damaged: it is longer than any picture of the game.",
+                         false});
+    cases.push_back({"KELPAR.JFT", Damage::Huge, 0,
+                     "KELPAR.JFT is damaged: the font is too long for its store.", false});
+    for (const char* text : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
+        cases.push_back({text, Damage::Huge, 0,
+                         std::string(text) + " is damaged: it is longer than any document of the game.",
+                         false});
     for (const char* file : {"KELPAR.OV1", "KELPAR.OV2", "KELPAR.JFT"})
         for (int seed = 1; seed <= 4; ++seed)
             cases.push_back({file, Damage::BytesFlipped, seed, "", false});
