@@ -212,6 +212,65 @@ TEST_F(PlayLoop, SailingButtonsAreBoardClicksDuringTheCountdown) {
     EXPECT_EQ(beeps, 3);
 }
 
+// The panel's rectangles are strict: a click on a button's edge is a click
+// beside the board (an error beep), one pixel inside it presses the button.
+TEST_F(PlayLoop, AClickOnAPanelButtonsEdgeIsNoPress) {
+    struct Button {
+        const char* name;
+        int left, top, right, bottom;
+    } const buttons[] = {
+        {"speed", 143, 30, 203, 56},      {"scores", 324, 322, 408, 340},
+        {"sound", 323, 299, 407, 318},    {"pause", 227, 298, 311, 318},
+        {"catalogue", 420, 299, 503, 318}, {"directions", 227, 322, 311, 340},
+        {"quit", 420, 322, 502, 340},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name);
+        const int midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        const std::array<std::pair<int, int>, 4> edges = {
+            {{b.left, midY}, {b.right, midY}, {midX, b.top}, {midX, b.bottom}}};
+        std::string script;
+        for (size_t i = 0; i < edges.size(); ++i)
+            script += "at " + std::to_string(2.1 + 0.1 * double(i)) + " click " +
+                      std::to_string(edges[i].first) + " " + std::to_string(edges[i].second) +
+                      "\n";
+        auto result = runPlay(script, [&] {
+            layBoard(board::Crossing, 4, 4, Heading::Up);
+            passUntil([] { return now() >= 2.0; });
+            level.boatMoving = 1;   // every button is live while the boat sails
+            level.tickTime = platform::timeOfDay();
+            passUntil([] { return now() >= 2.55; });
+            EXPECT_EQ(level.doublePoints, 0);
+            EXPECT_EQ(run.soundOff, 0);
+        }, 20);
+        int beeps = 0;
+        for (const auto& t : result.tones) beeps += t.frequency == 200 && t.durationTicks == 0.3;
+        EXPECT_EQ(beeps, 4);
+    }
+
+    // Just inside the corners: the speed and sound buttons act.
+    for (const auto& [x, y] : {std::pair{144, 31}, std::pair{202, 55}}) {
+        runPlay("at 2.1 click " + std::to_string(x) + " " + std::to_string(y) + "\n", [&] {
+            layBoard(board::Crossing, 4, 4, Heading::Up);
+            passUntil([] { return now() >= 2.0; });
+            level.boatMoving = 1;
+            level.tickTime = platform::timeOfDay();
+            passUntil([] { return now() >= 2.15; });
+            EXPECT_EQ(level.doublePoints, 1) << x << " " << y;
+        }, 20);
+    }
+    for (const auto& [x, y] : {std::pair{324, 300}, std::pair{406, 317}}) {
+        runPlay("at 2.1 click " + std::to_string(x) + " " + std::to_string(y) + "\n", [&] {
+            layBoard(board::Crossing, 4, 4, Heading::Up);
+            passUntil([] { return now() >= 2.0; });
+            level.boatMoving = 1;
+            level.tickTime = platform::timeOfDay();
+            passUntil([] { return now() >= 2.15 && run.soundOff == 1; });
+            EXPECT_EQ(run.soundOff, 1) << x << " " << y;
+        }, 20);
+    }
+}
+
 // Every 200 passes the whirlpool changes frame and colour, and the
 // penalty tile turns with it: frames A, B, A, C.
 TEST_F(PlayLoop, WhirlpoolBlinksEvery200PassesAndThePenaltyTurnsWithIt) {
