@@ -299,6 +299,22 @@ bool replaceKeptFile(const std::string& path, const std::string& contents, std::
     return true;
 }
 
+void removeLeftScratchFiles(const std::string& path) {
+    const std::filesystem::path file(path);
+    const std::string stem = file.filename().string() + ".new";
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folderOf(path), error), end;
+    for (; !error && entries != end; entries.increment(error)) {
+        const std::string name = entries->path().filename().string();
+        if (name.compare(0, stem.size(), stem) != 0) continue;
+        if (name.size() > stem.size() && name[stem.size()] != '-') continue;
+        // A folder of that name is not the program's: it stays.
+        const auto type = entries->symlink_status(error).type();
+        if (type == std::filesystem::file_type::regular || type == std::filesystem::file_type::symlink)
+            ::unlink(entries->path().c_str());
+    }
+}
+
 KeptFileLock::KeptFileLock(const std::string& path) {
     const std::string name = path + ".lock";
     if (fails(seam::FileStep::Lock)) {

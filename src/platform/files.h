@@ -85,6 +85,13 @@ KeptFileRead readKeptFile(const std::string& path, size_t limit, std::string& co
 // new one is whole in its place.  False with `reason` when that failed.
 bool replaceKeptFile(const std::string& path, const std::string& contents, std::string& reason);
 
+// Removes the scratch files replaceKeptFile left beside `path` when the
+// program ended between their creation and the rename (and the scratch
+// file of older versions, `path` + ".new").  Only safe while every writer
+// of `path` is kept out by its KeptFileLock.  Links are removed, never
+// followed.
+void removeLeftScratchFiles(const std::string& path);
+
 // An advisory lock (flock) on the file `path` + ".lock", made when missing,
 // held for as long as the object lives.  Another holder is waited for a few
 // seconds at most.  locked() is false with reason() when it could not be had.

@@ -114,6 +114,9 @@ std::string defaultContents() {
 // Writes `contents` as the table, the lock already held; says so on
 // standard error when that fails.
 bool writeTable(const std::string& contents) {
+    // No one else writes the table while the lock is held: a scratch file
+    // beside it was left by a game that ended in the middle of its save.
+    platform::removeLeftScratchFiles(tablePath());
     std::string reason;
     if (!platform::replaceKeptFile(tablePath(), contents, reason)) {
         tellNotSaved(reason);

@@ -359,18 +359,21 @@ TEST_F(ScoreFile, ASaveInterruptedAtAnyStepLeavesTheOldTableOrTheNewOneNeverAPar
     }
 }
 
-TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverRead) {
+TEST_F(ScoreFile, AScratchFileLeftByASaveCutOffIsNeverReadAndGoesWithTheNextSave) {
     scores::createScoreFile();
     const std::string old = testsupport::readFile("KELPAR.SCR");
     // The program ended between the write and the rename: half a table beside
-    // the whole one.
-    writeFile("KELPAR.SCR.new", line({"CUT", " 77", " 3", "01-01-1991"}) + "\x81\x82");
+    // the whole one (under the name of this version or of older ones).
+    for (const char* name : {"KELPAR.SCR.new", "KELPAR.SCR.new-123-4-abcdef01"})
+        writeFile(name, line({"CUT", " 77", " 3", "01-01-1991"}) + "\x81\x82");
+    writeFile("KELPAR.SCR.newer", "not a scratch file");
     scores::loadScores();
     expectDefaultRowsFrom(1);
     scoreTable.hiName[1] = "NEW";
     ASSERT_TRUE(scores::saveScores());
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"),
               line({"NEW", "0", "--", "__-__-____"}) + old.substr(21));
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"KELPAR.SCR.newer"});
 }
 
 TEST_F(ScoreFile, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
@@ -468,7 +471,7 @@ TEST_F(ScoreFile, ASaveNeverWritesThroughALinkAndKeepsTheTablesMode) {
     fs::remove("KELPAR.SCR.lock");
     ASSERT_TRUE(scores::saveScores());
     EXPECT_EQ(testsupport::readFile("victim"), "precious");
-    EXPECT_TRUE(fs::is_symlink("KELPAR.SCR.new"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status("KELPAR.SCR.new")));   // the link went, not its file
     struct stat info;
     ASSERT_EQ(::stat("KELPAR.SCR", &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
