@@ -87,6 +87,13 @@ TEST_F(Runner, AScriptLongerThan64MiBIsRefused) {
     EXPECT_NE(o.errors.find("longer than 64 MiB"), std::string::npos) << o.errors;
 }
 
+TEST_F(Runner, ALiveLineLongerThan1MiBStopsTheRun) {
+    std::ofstream(dir + "/live.txt") << "at 0.5 key 13 28\n" << std::string((1 << 20) + 10, 'a');
+    const Outcome o = runner(dir, "--script - < live.txt");
+    EXPECT_EQ(o.exitCode, 2);
+    EXPECT_NE(o.errors.find("line 2: longer than 1 MiB"), std::string::npos) << o.errors;
+}
+
 // The tones of the run cannot all be logged: an error, not a run that
 // looks complete.
 TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {

@@ -1,11 +1,32 @@
 #include "platform/headless/live_script.h"
 
 #include <cstdio>
+#include <string>
 
 namespace platform::headless {
 
+namespace {
+
+// A line of a script is a few dozen bytes; a driver that sends more than
+// this without a line end has gone wrong, and the run stops.
+constexpr size_t LongestLiveLine = 1 << 20;
+
+}  // namespace
+
 bool StreamFeed::nextLine(std::string& line) {
-    if (!std::getline(in, line)) return false;
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    int c = EOF;
+    while (buffer && (c = buffer->sbumpc()) != EOF && c != '\n') {
+        if (line.size() >= LongestLiveLine)
+            throw ScriptError{"line " + std::to_string(lines.lineCount() + 1) +
+                              ": longer than 1 MiB"};
+        line += char(c);
+    }
+    if (c == EOF && line.empty()) {
+        in.setstate(std::ios::eofbit);
+        return false;
+    }
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return true;
 }
@@ -13,8 +34,13 @@ bool StreamFeed::nextLine(std::string& line) {
 bool StreamFeed::readStart(Script& script, std::string& error) {
     script = Script{};
     std::string line;
-    while (script.events.empty() && nextLine(line))
-        if (!lines.add(line, script, error)) return false;
+    try {
+        while (script.events.empty() && nextLine(line))
+            if (!lines.add(line, script, error)) return false;
+    } catch (const ScriptError& bad) {
+        error = bad.message;
+        return false;
+    }
     lines.closeSettings();
     return true;
 }
