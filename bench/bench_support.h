@@ -7,7 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "support/scratch_home.h"
+
 namespace benchsupport {
+
+// The whole benchmark program runs in a scratch home: nothing it starts
+// reads or writes the real one.
+inline const testsupport::ScratchHome scratchHome;
 
 // Makes the folder of this program (the build folder, where the data
 // files are made) the working folder; false when the data is not there.

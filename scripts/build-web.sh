@@ -12,6 +12,12 @@ jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 tree=build-wasm
 out=build-web
+# Where emscripten cannot keep its cache beside itself it would use the home
+# folder; the build keeps it in its own tree instead.
+emroot=$(dirname "$(readlink -f "$(command -v emcc)")")
+if [ -z "${EM_CACHE:-}" ] && [ ! -w "$emroot" ]; then
+  export EM_CACHE=$PWD/$tree/emscripten-cache
+fi
 
 cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset kelpar-assets

@@ -219,10 +219,14 @@ TEST_F(TopTen, AFailedSaveKeepsTheOldFileAndStillAsksToPlayAgain) {
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
     if (::access(dir.c_str(), W_OK) == 0) {
         fs::permissions(dir, fs::perms::owner_all);
-        fs::create_directory(std::string(scores::ScoreFileName) + ".new");
+        fs::remove(std::string(scores::ScoreFileName) + ".lock");
+        fs::create_directory(std::string(scores::ScoreFileName) + ".lock");
     }
     scores::loadScores();
-    if (scores::saveScores()) GTEST_SKIP() << "the score file can still be written here";
+    testing::internal::CaptureStderr();
+    const bool saved = scores::saveScores();
+    testing::internal::GetCapturedStderr();
+    if (saved) GTEST_SKIP() << "the score file can still be written here";
 
     bool playAgain = false;
     auto result = finish(250, 4,

@@ -5,10 +5,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-
-#include "support/run_headless.h"
+#include <vector>
 
 namespace testsupport {
+
+namespace {
+
+// A new empty folder under the system's temporary folder; this file stands
+// alone, so that the benchmarks can use it too.
+std::string newScratchFolder() {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "kelpar-home-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
+
+}  // namespace
 
 const std::vector<std::pair<std::string, std::string>>& scratchHomeVariables() {
     static const std::vector<std::pair<std::string, std::string>> variables = {
@@ -22,7 +35,7 @@ const std::vector<std::pair<std::string, std::string>>& scratchHomeVariables() {
     return variables;
 }
 
-ScratchHome::ScratchHome() : home(makeTempDir("home")) {
+ScratchHome::ScratchHome() : home(newScratchFolder()) {
     if (home.empty()) std::abort();   // no scratch folder: the real home would be used
     for (const auto& [name, inside] : scratchHomeVariables()) {
         const char* old = std::getenv(name.c_str());
