@@ -5,9 +5,9 @@
 namespace shell {
 
 // The last three end the run: Exit is the normal exit (the text screen
-// restored, status 0); Ended leaves at once with status 0 (the missing-files
-// screen has had its key); Failed leaves with status 1 (a damaged data file
-// has been reported).
+// restored, status 0); Ended leaves at once with status 0; Failed leaves
+// with status 1 (the missing-files screen has had its key, or a damaged data
+// file has been reported).
 enum class FlowState {
     StartUp, NewGame, LevelStart, Play, Results, EndOfGame, Exit, Ended, Failed
 };
