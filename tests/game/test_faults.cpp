@@ -176,9 +176,11 @@ struct MeansRun {
 
 // The folder "game" is there with the data files and the script; returns
 // what the runner did, or not available when the means cannot be had here.
-MeansRun runUnder(const std::string& dir, const Means& means, const std::string& args) {
+// `environment` (NAME=VALUE ...) is set for the runner alone.
+MeansRun runUnder(const std::string& dir, const Means& means, const std::string& args,
+                  const std::string& environment = "") {
     const std::string inner = "set -e; " + means.setUp +
-                              "; set +e; cd game && '" KELPAR_BUILD_DIR
+                              "; set +e; cd game && env " + environment + " '" KELPAR_BUILD_DIR
                               "/kelpar-headless' " + args +
                               " 2>../stderr.txt; rc=$?; cd ..; " +
                               (means.afterwards.empty() ? "true" : means.afterwards) +
@@ -295,6 +297,15 @@ TEST_F(UnwritableFolder, AReadOnlyFolderKeepsTheOldTableAndTheGamePlaysOn) {
         for (const auto& entry : fs::directory_iterator(game()))
             EXPECT_NE(entry.path().filename().string().rfind("KELPAR.SCR.new", 0), 0u)
                 << entry.path();
+
+        // No user's folder can be made either: the table stays in the game's
+        // folder, which refuses the entry, and the game plays on.
+        if (means.tableMoves) {
+            const MeansRun stuck = runUnder(dir, means, "--script script.txt --limit 120",
+                                            "XDG_DATA_HOME=/proc/kelpar-nowhere HOME=/proc/kelpar-nowhere");
+            expectTheGameEndsNormally(stuck, true);
+            EXPECT_EQ(testsupport::readFile(game() + "/KELPAR.SCR"), before);
+        }
 
         // A first run in such a folder: no table can be made there; the game
         // starts all the same (the table it shows is the default one), and
