@@ -20,6 +20,7 @@
 #include "shell/kelpar.h"
 
 namespace fs = std::filesystem;
+using namespace platform;
 using namespace platform::headless;
 
 namespace {
