@@ -12,8 +12,7 @@ for tool in emcc node chromium; do
   fi
 done
 ./scripts/build-web.sh
-# The browser and the runner in a scratch home (the build above keeps the
-# user's emscripten cache).
+# The browser and the runner in a scratch home.
 . tests/support/scratch_home.sh
 trap kelpar_remove_scratch_home EXIT
 node tests/browser/browser_test.mjs build-web "$build/kelpar-headless" "$build"
