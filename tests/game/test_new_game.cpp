@@ -2,7 +2,7 @@
 // again as in the first game of a run, the bonus threshold at its first step.
 #include <gtest/gtest.h>
 
-#include "game/play_fixture.h"
+#include "game/play_machine.h"
 #include "shell/game_flow.h"
 
 namespace {
