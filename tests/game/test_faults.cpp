@@ -186,14 +186,9 @@ MeansRun runUnder(const std::string& dir, const Means& means, const std::string&
                               (means.afterwards.empty() ? "true" : means.afterwards) +
                               "; exit $rc";
     const std::string shell = "sh -c '" + inner + "' 2>/dev/null";
-    // A folder the game cannot write sends the table to the user's own
-    // folder; here the user has none that can be made (its place lies under
-    // a plain file), so the table stays where the test looks for it, and
-    // nothing of the real home is read or written.
-    std::ofstream(dir + "/no-home").close();
-    const std::string home = "HOME='" + dir + "/no-home/home' XDG_DATA_HOME='" + dir +
-                             "/no-home/data' ";
-    const std::string command = "cd '" + dir + "' && " + home +
+    // The runner has this test's scratch home (support/scratch_home.h): a
+    // folder the game cannot write sends the table there.
+    const std::string command = "cd '" + dir + "' && " +
                                 (means.privateMounts ? "unshare -rm " : "") + shell;
     MeansRun run;
     if (means.privateMounts && std::system("unshare -rm true 2>/dev/null") != 0) return run;
