@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sdl/sdl_backend.h"
+#include "support/scoped_variable.h"
 
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
@@ -12,28 +13,9 @@
 
 namespace {
 
-// Takes a variable out of the environment for the life of the object.
-class WithoutVariable {
-public:
-    explicit WithoutVariable(const char* name) : name(name) {
-        if (const char* value = std::getenv(name)) saved = value, had = true;
-        unsetenv(name);
-    }
-    ~WithoutVariable() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
-
 TEST(SdlBackendWithoutDisplay, RefusesToRunUnseen) {
-    WithoutVariable driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    testsupport::ScopedVariable driver("SDL_VIDEODRIVER", std::nullopt), x11("DISPLAY", std::nullopt),
+        wayland("WAYLAND_DISPLAY", std::nullopt);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform::SdlBackend backend;
     EXPECT_FALSE(backend.open());
@@ -43,7 +25,8 @@ TEST(SdlBackendWithoutDisplay, RefusesToRunUnseen) {
 // A display named but not served (a server gone away) is called that, not
 // by the name of the driver that failed.
 TEST(SdlBackendWithoutDisplay, NamesADisplayThatDoesNotAnswer) {
-    WithoutVariable driver("SDL_VIDEODRIVER"), x11("DISPLAY"), wayland("WAYLAND_DISPLAY");
+    testsupport::ScopedVariable driver("SDL_VIDEODRIVER", std::nullopt), x11("DISPLAY", std::nullopt),
+        wayland("WAYLAND_DISPLAY", std::nullopt);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("DISPLAY", ":4093", 1);
     platform::SdlBackend backend;

@@ -13,6 +13,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/sdl_shot_places.h"
+#include "support/scoped_variable.h"
 
 namespace fs = std::filesystem;
 using platform::sdl::picturesFolderIn;
@@ -40,26 +41,6 @@ TEST(ScreenshotPlaces, PicturesFolderFromUserDirs) {
         EXPECT_EQ(picturesFolderIn(c.text, c.home), c.folder) << c.text;
 }
 
-// Sets a variable for the life of the object.
-class WithVariable {
-public:
-    WithVariable(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old, had = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~WithVariable() {
-        if (had)
-            setenv(name, saved.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string saved;
-    bool had = false;
-};
-
 // A current folder that is gone takes no file (whoever runs the test), so
 // the picture goes to the pictures folder, and without that to the home.
 TEST(ScreenshotPlaces, FallsBackToPicturesThenHome) {
@@ -71,8 +52,8 @@ TEST(ScreenshotPlaces, FallsBackToPicturesThenHome) {
     fs::create_directories(scratch / "gone");
     std::ofstream(scratch / "config" / "user-dirs.dirs")
         << "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n";
-    WithVariable home("HOME", scratch.string());
-    WithVariable config("XDG_CONFIG_HOME", (scratch / "config").string());
+    testsupport::ScopedVariable home("HOME", scratch.string());
+    testsupport::ScopedVariable config("XDG_CONFIG_HOME", (scratch / "config").string());
     const fs::path before = fs::current_path();
     fs::current_path(scratch / "gone");
     fs::remove(scratch / "gone");
@@ -102,8 +83,8 @@ TEST(ScreenshotPlaces, TheTitleTellsWhereF12PutThePicture) {
         fs::temp_directory_path() / ("kelpar-f12-" + std::to_string(getpid()));
     fs::remove_all(scratch);
     fs::create_directories(scratch / "gone");
-    WithVariable home("HOME", scratch.string());
-    WithVariable config("XDG_CONFIG_HOME", (scratch / "none").string());
+    testsupport::ScopedVariable home("HOME", scratch.string());
+    testsupport::ScopedVariable config("XDG_CONFIG_HOME", (scratch / "none").string());
     const fs::path before = fs::current_path();
     fs::current_path(scratch / "gone");
     fs::remove(scratch / "gone");

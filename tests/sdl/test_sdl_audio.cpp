@@ -16,32 +16,13 @@
 #include "audio_analysis.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_backend.h"
+#include "support/scoped_variable.h"
 
 using namespace audio_analysis;
 using platform::sdl::AudioRate;
 using platform::sdl::ToneAmplitude;
 
 namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old, hadValue = true;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (hadValue)
-            setenv(name, previous.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::string previous;
-    bool hadValue = false;
-};
 
 std::vector<float> readSamples(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -62,8 +43,8 @@ TEST(DiskAudio, ToneRunHasItsPitchNoClicksAndNoGap) {
         ("kelpar_disk_audio_" + std::to_string(getpid()) + ".raw");
     std::vector<float> s;
     {
-        ScopedEnv driver("SDL_AUDIODRIVER", "disk");
-        ScopedEnv output("SDL_DISKAUDIOFILE", file.string());
+        testsupport::ScopedVariable driver("SDL_AUDIODRIVER", "disk");
+        testsupport::ScopedVariable output("SDL_DISKAUDIOFILE", file.string());
         setenv("SDL_VIDEODRIVER", "offscreen", 0);   // unless the run names one
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
