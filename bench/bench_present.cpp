@@ -9,6 +9,8 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
@@ -46,14 +48,17 @@ void closeBackend(platform::SdlBackend& backend) {
     backend.close();
 }
 
-// A changed page: renderVisible, pointer, conversion, upload and drawing.
+// A page changed in every pixel (a new palette): renderVisible, finding
+// what changed, the pointer, conversion, upload and drawing.
 void BM_PresentChangedPage(benchmark::State& state) {
     platform::SdlBackend backend;
     if (!openWithPicture(backend, state, static_cast<int>(state.range(0)),
                          static_cast<int>(state.range(1))))
         return;
+    int shift = 0;
     for (auto _ : state) {
-        platform::touchScreen();
+        shift = (shift + 1) & 3;
+        for (int i = 0; i < 16; ++i) platform::setPaletteEntry(i, (i * 4 + shift) & 63);
         backend.presentNow();
     }
     closeBackend(backend);
@@ -65,11 +70,37 @@ BENCHMARK(BM_PresentChangedPage)
     ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMicrosecond);
 
+// A hand on the mouse: the pointer one pixel on, the page as it was.
+void BM_PresentPointerMove(benchmark::State& state) {
+    platform::SdlBackend backend;
+    if (!openWithPicture(backend, state, 1280, 960)) return;
+    int x = 0;
+    for (auto _ : state) {
+        x = (x + 1) % 200;
+        platform::mouseMovedTo(200 + x, 150);
+        backend.presentNow();
+    }
+    closeBackend(backend);
+}
+BENCHMARK(BM_PresentPointerMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of a changed frame: one memcpy of a 1280 x 960 picture.
+void BM_CopyFrame(benchmark::State& state) {
+    std::vector<uint32_t> from(1280 * 960, 0xFF123456u), to(1280 * 960);
+    for (auto _ : state) {
+        from[static_cast<size_t>(state.iterations()) % from.size()] ^= 1;
+        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+
 // Only the window needs drawing again (a resize, an expose): no upload.
 void BM_PresentUnchangedPage(benchmark::State& state) {
     platform::SdlBackend backend;
     if (!openWithPicture(backend, state, 1280, 960)) return;
-    for (auto _ : state) backend.presentNow();
+    for (auto _ : state) backend.presentWhole();
     closeBackend(backend);
 }
 BENCHMARK(BM_PresentUnchangedPage)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);

@@ -13,6 +13,8 @@
 # and the wake-ups of each before and after MEASURE_SECONDS (default 10) and
 # prints them as a percentage of one core and wake-ups a second, with the
 # game's ratio to the 4 ms sleeper; then ends the game with a key press.
+# MOUSE=1 moves the pointer over the window all the while (xdotool, about
+# 100 moves a second), as a hand on the mouse does.
 #
 #   bench/cpu_idle.sh [path/to/kelpar]
 set -euo pipefail
@@ -131,6 +133,19 @@ cpu_ns() {
 wakeups() {
     cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n + 0 }'
 }
+mover_pid=""
+if [[ "${MOUSE:-0}" == 1 ]]; then
+    window=$(xdotool search --sync --name KELPAR | head -n 1)
+    (
+        x=0
+        while :; do
+            x=$(((x + 7) % 600))
+            xdotool mousemove --window "$window" $((200 + x)) $((300 + x / 3))
+            sleep 0.01
+        done
+    ) >/dev/null 2>&1 &
+    mover_pid=$!
+fi
 pids=("$game_pid" "$sleeper4_pid" "$sleeper1000_pid")
 declare -A cpu_before wake_before
 for pid in "${pids[@]}"; do
@@ -145,6 +160,7 @@ for pid in "${pids[@]}"; do
     wake_after[$pid]=$(wakeups "$pid")
 done
 end_ns=$(date +%s%N)
+if [[ -n "$mover_pid" ]]; then kill "$mover_pid" 2>/dev/null || true; wait "$mover_pid" 2>/dev/null || true; fi
 peak_kib=$(awk '/VmHWM/ {print $2}' "/proc/$game_pid/status")
 threads=$(awk '/^Threads/ {print $2}' "/proc/$game_pid/status")
 

@@ -152,6 +152,32 @@ TimeOfDay currentTime() {
     return t;
 }
 
+namespace {
+
+// The seconds timeOfDay() shows at `hundredths` since the start day's
+// midnight: to the nearest second, carrying into minutes and hours; the hour
+// is not wrapped, so half a second before midnight reads 24:00:00.
+int shownSeconds(int64_t hundredths) {
+    const int64_t inDay = hundredths - floorDiv(hundredths, HundredthsPerDay) * HundredthsPerDay;
+    return static_cast<int>((inDay + 50) / 100);
+}
+
+}  // namespace
+
+int64_t nextSecondMicros() {
+    startClock();
+    const int64_t tick = tickCount();
+    auto hundredthsAt = [](int64_t t) {
+        return clockState.startHundredths + t * TicksDivisor * 100 / TimerHz +
+               clockState.offsetHundredths;
+    };
+    const int shown = shownSeconds(hundredthsAt(tick));
+    // A second is 18 or 19 ticks.
+    for (int64_t next = tick + 1; next <= tick + 40; ++next)
+        if (shownSeconds(hundredthsAt(next)) != shown) return tickStartMicros(next);
+    return tickStartMicros(tick + 40);
+}
+
 int timeOfDaySeconds() {
     // To the nearest second, carrying into minutes and hours; the hour is not
     // wrapped, so half a second before midnight reads 24:00:00.

@@ -24,6 +24,9 @@ std::string timeOfDay();         // "hh:mm:ss", rounded to the nearest second
 int timeOfDaySeconds();
 // The "hh:mm:ss" text of such a number (86400 gives "24:00:00").
 std::string timeOfDayText(int seconds);
+// The backend time of the next tick at which timeOfDay() reads otherwise:
+// until then the time of day the program can see stands still.
+int64_t nextSecondMicros();
 void setTimeOfDay(const std::string& text);   // moves this program's clock only
 float secondsSinceMidnight();
 std::string dateText();          // "mm-dd-yyyy"

@@ -39,6 +39,7 @@ struct InputState {
 };
 
 InputState input;
+uint64_t pointerChangeCount = 0;   // kept across resets, as the screen's count is
 
 // Rows of the US keyboard with the scan code of their first key, plain and
 // shifted.
@@ -76,7 +77,10 @@ void changePointer(Change change) {
     change();
     const bool shownAfter = pointerShown();
     const bool moved = input.mouse.x != xBefore || input.mouse.y != yBefore;
-    if (shownBefore != shownAfter || (shownAfter && moved)) touchScreen();
+    if (shownBefore != shownAfter || (shownAfter && moved)) {
+        touchScreen();
+        ++pointerChangeCount;
+    }
 }
 
 void clampPointer() {
@@ -226,6 +230,8 @@ void mouseButtonDown(MouseButton button) {
 }
 
 const MouseState& mouseState() { return input.mouse; }
+
+uint64_t pointerChanges() { return pointerChangeCount; }
 
 bool pointerShown() {
     return input.mouse.installed && screen().graphicsMode && input.mouse.cursorCounter == 0;

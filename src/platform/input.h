@@ -44,6 +44,9 @@ struct MouseState {
 };
 const MouseState& mouseState();
 bool pointerShown();   // installed, graphics mode and the counter at 0
+// How many of the screen's changes (ScreenState::changes) were the pointer's:
+// a move of the shown pointer, or its showing or hiding.
+uint64_t pointerChanges();
 
 void resetInputState();   // power-on: empty buffer, no driver, toggles off
 

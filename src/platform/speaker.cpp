@@ -60,6 +60,8 @@ void beep() {
     if (b.nowMicros() < speaker.lastEndMicros) b.waitUntil(speaker.lastEndMicros);
 }
 
+int64_t speakerEndMicros() { return speaker.sounding ? speaker.lastEndMicros : 0; }
+
 void resetSpeakerState() { speaker = SpeakerState{}; }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 // The PC speaker: tones queued one behind the other.
 #pragma once
 
+#include <cstdint>
+
 namespace platform {
 
 // Waits until the tone started by the previous call has finished, starts
@@ -9,6 +11,9 @@ namespace platform {
 void playTone(int frequency, double durationTicks);
 // The standard short beep; returns when it has sounded.
 void beep();
+
+// The backend time at which the last tone queued ends (0 before any).
+int64_t speakerEndMicros();
 
 void resetSpeakerState();
 

@@ -194,6 +194,7 @@ TEST_F(SdlBackendTest, ButtonPressesMoveThePointerAndCountPerButton) {
         e.button.y = 240;
         push(e);
     }
+    backend.pumpEvents();
     int ascii = 0, scan = 0, left = 0, right = 0;
     platform::pollInput(0, ascii, scan, left, right);
     EXPECT_EQ(left, 2);
@@ -333,37 +334,28 @@ TEST(PointerShape, PixelsGetTheSameArrowAsTheRgbPicture) {
 }
 
 // Without a graphics card the page is scaled on the CPU: the window holds
-// that picture in the letterbox and black everywhere else, at every size.
+// that picture in the letterbox and black everywhere else, at every size;
+// a present of a change (a box, the pointer's move) scales and copies only
+// what it reaches, and the window then holds what a whole present shows.
 TEST_F(SdlBackendTest, WindowShowsTheScaledPageInsideBlackBars) {
     ASSERT_STREQ(backend.rendererName(), "software");
     platform::setGraphicsMode();
     for (int i = 0; i < 16; ++i) platform::drawBox(i * 40, i * 10, i * 40 + 39, 349, i, true);
     platform::drawBox(0, 0, 639, 0, 15, true);   // a white line along the top edge
-    std::vector<uint8_t> rgb;
-    platform::renderVisible(rgb);
 
-    for (const auto& size : {std::pair{1000, 700}, std::pair{700, 1000}, std::pair{1281, 960}}) {
-        SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
-        SDL_SetWindowSize(backend.window(), size.first, size.second);
-        backend.pumpEvents();
-        // Whatever the window held before must not show through the bars.
-        SDL_Renderer* renderer = SDL_GetRenderer(backend.window());
-        SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
-        SDL_RenderClear(renderer);
-        backend.presentNow();
-        int w = 0, h = 0;
-        SDL_GetRendererOutputSize(renderer, &w, &h);
-        ASSERT_EQ(w, size.first);
+    auto expectWindowShowsPage = [&](int w, int h, const std::vector<uint32_t>& page) {
+        SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
         std::vector<uint8_t> shown(static_cast<size_t>(w) * h * 3);
-        ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, shown.data(), w * 3),
+        ASSERT_EQ(SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                                    SDL_PIXELFORMAT_RGB24, shown.data(), w * 3),
                   0)
             << SDL_GetError();
-
         const platform::sdl::Rect box = platform::sdl::letterbox(w, h);
         platform::sdl::SharpScale scale;
         scale.fit(box.w, box.h);
         std::vector<uint32_t> picture(static_cast<size_t>(box.w) * box.h);
-        scale.draw(rgb, picture.data(), box.w * 4);
+        scale.draw(page, picture.data(), box.w * 4);
         int wrongInside = 0, litBars = 0;
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
@@ -381,5 +373,39 @@ TEST_F(SdlBackendTest, WindowShowsTheScaledPageInsideBlackBars) {
             }
         EXPECT_EQ(wrongInside, 0);
         EXPECT_EQ(litBars, 0);
+    };
+
+    int step = 0;
+    for (const auto& size : {std::pair{1000, 700}, std::pair{700, 1000}, std::pair{1281, 960}}) {
+        SCOPED_TRACE(testing::Message() << size.first << "x" << size.second);
+        SDL_SetWindowSize(backend.window(), size.first, size.second);
+        backend.pumpEvents();
+        // Whatever the window held before must not show through the bars.
+        SDL_Surface* surface = SDL_GetWindowSurface(backend.window());
+        ASSERT_NE(surface, nullptr) << SDL_GetError();
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 255, 255, 255));
+        backend.presentWhole();
+        const int w = surface->w, h = surface->h;
+        ASSERT_EQ(w, size.first);
+        std::vector<uint32_t> page;
+        platform::renderVisiblePixels(page);
+        expectWindowShowsPage(w, h, page);
+
+        // A change, then the pointer shown and moved: the presents of those.
+        ++step;
+        platform::drawBox(100 + 37 * step, 50 + 11 * step, 130 + 37 * step, 52 + 11 * step, step, true);
+        backend.presentNow();
+        platform::renderVisiblePixels(page);
+        expectWindowShowsPage(w, h, page);
+        platform::showMouse();
+        platform::mouseMovedTo(300 + step, 200 - step);
+        backend.presentNow();
+        platform::mouseMovedTo(310 + step, 190 - step);
+        backend.presentNow();
+        platform::renderVisiblePixels(page);
+        platform::drawPointer(page, 310 + step, 190 - step);
+        expectWindowShowsPage(w, h, page);
+        platform::hideMouse();
+        backend.presentNow();
     }
 }

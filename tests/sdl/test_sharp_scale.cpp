@@ -136,3 +136,35 @@ TEST(SharpScale, BlendsOnlyAcrossPagePixelEdges) {
 }
 
 }  // namespace
+
+// A partial draw of what a change of the page reaches gives the very pixels
+// a whole draw gives, at every letterbox size and wherever the change is
+// (a pointer's 11 x 18 at a corner or in the middle, a row, a column).
+TEST(SharpScale, APartialDrawOfAChangeGivesTheWholeDrawsPixels) {
+    using platform::sdl::Area;
+    const std::vector<uint8_t> before = patternPage();
+    std::vector<uint32_t> page(PageW * PageH);
+    for (size_t i = 0; i < page.size(); ++i)
+        page[i] = 0xFF000000u | before[i * 3] << 16 | before[i * 3 + 1] << 8 | before[i * 3 + 2];
+    const Area changes[] = {{0, 0, 11, 18},    {629, 332, 11, 18}, {300, 170, 11, 18},
+                            {0, 100, 640, 1},  {333, 0, 1, 350},   {17, 9, 1, 1}};
+    for (const auto& [w, h] : {std::pair{1280, 960}, std::pair{640, 480}, std::pair{1000, 700},
+                                std::pair{933, 700}, std::pair{2560, 1920}, std::pair{400, 300}}) {
+        SharpScale scale;
+        scale.fit(w, h);
+        std::vector<uint32_t> shown(static_cast<size_t>(w) * h), whole(shown.size());
+        scale.draw(page, shown.data(), w * 4);
+        std::vector<uint32_t> changed = page;
+        for (const Area& c : changes) {
+            SCOPED_TRACE(testing::Message() << w << "x" << h << " change at " << c.x << "," << c.y);
+            for (int y = c.y; y < c.y + c.h; ++y)
+                for (int x = c.x; x < c.x + c.w; ++x) changed[y * PageW + x] ^= 0x00A5C3E1u;
+            const Area area = scale.covering(c);
+            ASSERT_GT(area.w, 0);
+            EXPECT_LT(static_cast<int64_t>(area.w) * area.h, static_cast<int64_t>(w) * h / 2 + w * 4);
+            scale.draw(changed, shown.data() + static_cast<size_t>(area.y) * w + area.x, w * 4, area);
+            scale.draw(changed, whole.data(), w * 4);
+            EXPECT_TRUE(shown == whole);
+        }
+    }
+}

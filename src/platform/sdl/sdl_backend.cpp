@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -25,7 +27,6 @@ namespace platform {
 
 namespace {
 
-constexpr int64_t ShortRestMicros = 5000;
 // The screenshot: the page at 4:3, twice across.
 constexpr int ShotWidth = 1280, ShotHeight = 960;
 // How long the title tells where a screenshot went.
@@ -108,6 +109,7 @@ bool SdlBackend::open() {
     SDL_StartTextInput();
     windowChanged = true;
     minimized = false;
+    pending.clear();
     opened = true;
     return true;
 }
@@ -138,6 +140,7 @@ void SdlBackend::letOff(int64_t lag) {
     clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
                   static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
     audio.setClockStart(clockStart);
+    for (Pending& p : pending) p.atHost -= lag;
 }
 
 std::string SdlBackend::saveScreenshot(std::string& error) {
@@ -185,7 +188,9 @@ void SdlBackend::tellInTitle(const std::string& text) {
 
 // --- events --------------------------------------------------------------------
 
-void SdlBackend::handleEvent(const SDL_Event& event) {
+// The host's own events: a close, the window's changes, the desktop's keys.
+// The game's input waits for its step.
+void SdlBackend::takeEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
         recorder.quit(clock.now());
@@ -215,20 +220,20 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
         default:
             break;
         }
-        break;
+        return;
     case SDL_RENDER_TARGETS_RESET:
         windowChanged = true;
-        break;
+        return;
     case SDL_RENDER_DEVICE_RESET:
         video.recreateTextures();
         shown.lose();
-        break;
+        return;
     case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
         if (enter && (key.mod & KMOD_ALT) != 0) {
             if (event.key.repeat == 0) toggleFullscreen();
-            break;
+            return;
         }
         if (key.sym == SDLK_F12) {   // the desktop's own key: never the game's
             if (event.key.repeat == 0) {
@@ -245,10 +250,26 @@ void SdlBackend::handleEvent(const SDL_Event& event) {
                 }
                 std::fflush(stdout);
             }
-            break;
+            return;
         }
+        break;
+    }
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+        break;
+    default:
+        return;
+    }
+    pending.push_back({hostMicros(), event});
+}
+
+// A key, a text or the mouse enters the machine (and the recording) now.
+void SdlBackend::enterInput(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN: {
         sdl::BiosKey bios;
-        if (sdl::keyFromPress(key, bios)) {
+        if (sdl::keyFromPress(event.key.keysym, bios)) {
             pushKey(bios.ascii, bios.scan);
             recorder.key(clock.now(), bios.ascii, bios.scan);
         }
@@ -297,14 +318,21 @@ void SdlBackend::takeEvents() {
         tell();
     }
     SDL_Event event;
-    while (SDL_PollEvent(&event)) handleEvent(event);
+    while (SDL_PollEvent(&event)) takeEvent(event);
+}
+
+void SdlBackend::deliverInput(int64_t upToHost) {
+    size_t taken = 0;
+    while (taken < pending.size() && pending[taken].atHost <= upToHost)
+        enterInput(pending[taken++].event);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // --- presenting ----------------------------------------------------------------
 
 void SdlBackend::show(bool content) {
-    if (content) video.upload(shown.xrgb());
-    video.show();
+    if (content) video.upload(shown.xrgb(), shown.dirty());
+    video.show(windowChanged);
     windowChanged = false;
 }
 
@@ -324,15 +352,22 @@ void SdlBackend::awaitFrame(int64_t micros) {
 
 // --- waits ---------------------------------------------------------------------
 
-// Longer rests wake for events, in whole milliseconds; a short rest (a pass,
-// the end of a longer wait) is slept exactly, so that the wait ends on time
-// and a pass costs one wake-up.
+// A rest longer than a frame sleeps on the display connection, so that an
+// event wakes it, in whole milliseconds (rounded up: a pass's sleep need not
+// be exact, and a wait that ends a little late only makes the machine a
+// little late).  A rest of a frame or less (the frame pace of running play,
+// the end of a tone before the next) sleeps on a timer alone: the events
+// that come meanwhile (a hand on the mouse brings a hundred a second) are
+// taken together when it ends, a frame later at most.
 void SdlBackend::rest(int64_t micros) {
     const int64_t remaining = std::max<int64_t>(micros, 100);   // never a spin
-    if (remaining >= ShortRestMicros) {
-        const int ms = static_cast<int>(std::min<int64_t>(remaining / 1000, 1000));
+    if (remaining > video.frameMicros() + 1000) {
+        const int ms = static_cast<int>(std::min<int64_t>((remaining + 999) / 1000, 1000));
         SDL_Event event;
-        if (SDL_WaitEventTimeout(&event, ms)) handleEvent(event);
+        if (SDL_WaitEventTimeout(&event, ms)) {
+            takeEvent(event);
+            takeEvents();   // and whatever came with it
+        }
     } else {
         std::this_thread::sleep_for(std::chrono::microseconds(remaining));
     }
@@ -342,6 +377,7 @@ void SdlBackend::stepEnded() { recorder.endStep(clock.now()); }
 
 void SdlBackend::pumpEvents() {
     takeEvents();
+    deliverInput(INT64_MAX);
     recorder.endStep(clock.now());
     presentIfDue();
 }

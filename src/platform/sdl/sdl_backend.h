@@ -1,13 +1,15 @@
 // The desktop machine on SDL2: a window that shows the screen at 4:3, the
 // keyboard and mouse, an audio stream for the speaker, and a clock.
 //
-// The clock is the headless runner's virtual clock, paced to the wall clock:
-// a pass moves it on by exactly 4 ms and a wait to exactly its end, each
-// once the wall clock has caught up with it.  Host events enter the machine
-// only inside such a step, and a recorded game stamps them with the step's
-// end, so `kelpar-headless` replays a session step for step.  When the game
-// falls behind the wall clock (a slow machine, a stalled window) it is let
-// off the lost time instead of racing to make it up.
+// The clock is the headless runner's virtual clock, paced to the wall clock
+// (paced_host.h): a pass moves it on by exactly 4 ms and a wait to exactly
+// its end, each once the wall clock has caught up with it; passes run in
+// batches, once a display frame, and the host sleeps on the display
+// connection (SDL_WaitEventTimeout), so input wakes it.  Host events enter
+// the machine only inside such a step, and a recorded game stamps them with
+// the step's end, so `kelpar-headless` replays a session step for step.
+// When the game falls behind the wall clock (a slow machine, a stalled
+// window) it is let off the lost time instead of racing to make it up.
 //
 //     SdlBackend backend;
 //     if (!backend.open()) { /* backend.error() tells why */ }
@@ -26,7 +28,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_video.h"
 
-union SDL_Event;
+#include <SDL_events.h>
 
 namespace platform {
 
@@ -46,7 +48,9 @@ public:
     // Writes the session from here on as a kelpar-headless script.
     bool recordTo(const std::string& path, std::string& error);
 
-    void pumpEvents();   // takes waiting host events, presents when due
+    // Takes the waiting host events and puts their input into the machine at
+    // once; presents when due.
+    void pumpEvents();
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
@@ -54,6 +58,11 @@ public:
 
     // For tests and measures.
     SDL_Window* window() const { return video.window(); }
+    // A present of the whole window, as after a resize.
+    void presentWhole() {
+        windowChanged = true;
+        presentNow();
+    }
     // Waits until the sound device is open or known to be missing.
     bool hasAudio() { return audio.waitOpened(); }
     // `tell` runs once, on the game's thread, when it turns out that no
@@ -73,6 +82,8 @@ private:
     int64_t hostMicros() const override;
     void rest(int64_t micros) override;
     void takeEvents() override;
+    void deliverInput(int64_t upToHost) override;
+    bool inputWaiting() const override { return !pending.empty(); }
     void stepEnded() override;
     void letOff(int64_t lagMicros) override;
     bool canShow() const override { return opened && !minimized; }
@@ -80,8 +91,17 @@ private:
     void show(bool content) override;
     int64_t nextFrameAfter(int64_t start) override;
     void awaitFrame(int64_t micros) override;
+    int64_t framePeriod() const override { return video.frameMicros(); }
 
-    void handleEvent(const SDL_Event& event);
+    // The host's own events are handled as they are taken; the game's input
+    // waits, with the host's time of its taking, until the machine's step.
+    void takeEvent(const SDL_Event& event);
+    void enterInput(const SDL_Event& event);
+
+    struct Pending {
+        int64_t atHost;
+        SDL_Event event;
+    };
 
     sdl::Video video;
     sdl::AudioOut audio;
@@ -94,6 +114,7 @@ private:
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
+    std::vector<Pending> pending;
 };
 
 }  // namespace platform

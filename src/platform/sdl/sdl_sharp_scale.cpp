@@ -68,27 +68,39 @@ void SharpScale::fit(int w, int h) {
     cachedRow[0] = cachedRow[1] = -1;
 }
 
-// One page row scaled across: each pixel a copy of its page pixel, then
-// the few that straddle a page pixel's edge blended.
-const uint32_t* SharpScale::scaledRow(const uint32_t* page, int row) {
+// One page row scaled across (the picture's columns from..to-1): each pixel
+// a copy of its page pixel, then the few that straddle a page pixel's edge
+// blended.
+const uint32_t* SharpScale::scaledRow(const uint32_t* page, int row, int from, int to) {
     for (int i = 0; i < 2; ++i)
         if (cachedRow[i] == row) return cache[i].data();
     // Rows are asked for in order: the older of the two is not needed again.
     const int slot = cachedRow[0] < cachedRow[1] ? 0 : 1;
-    const uint32_t* from = page + static_cast<size_t>(row) * ScreenWidth;
+    const uint32_t* in = page + static_cast<size_t>(row) * ScreenWidth;
     uint32_t* out = cache[slot].data();
+    const bool whole = from == 0 && to == width();
     if (columnFactor == 1) {
-        std::memcpy(out, from, ScreenWidth * sizeof(uint32_t));
-    } else if (columnFactor == 2) {
+        std::memcpy(out + from, in + from, static_cast<size_t>(to - from) * sizeof(uint32_t));
+    } else if (columnFactor == 2 && whole) {
         // The usual 1280 across, in a loop the compiler makes vector code of.
-        for (int x = 0; x < ScreenWidth; ++x) out[2 * x] = out[2 * x + 1] = from[x];
-    } else {
+        for (int x = 0; x < ScreenWidth; ++x) out[2 * x] = out[2 * x + 1] = in[x];
+    } else if (columnFactor == 2) {
+        for (int x = from; x < to; ++x) out[x] = in[x >> 1];
+    } else if (whole) {
         const uint16_t* source = columnFrom.data();
         const int w = width();
-        for (int x = 0; x < w; ++x) out[x] = from[source[x]];
+        for (int x = 0; x < w; ++x) out[x] = in[source[x]];
         for (const uint16_t x : blendedColumns) {
             const Tap tap = columns[x];
-            out[x] = blend(from[tap.from], from[tap.from + 1], tap.weight);
+            out[x] = blend(in[tap.from], in[tap.from + 1], tap.weight);
+        }
+    } else {
+        const uint16_t* source = columnFrom.data();
+        for (int x = from; x < to; ++x) out[x] = in[source[x]];
+        for (const uint16_t x : blendedColumns) {
+            if (x < from || x >= to) continue;
+            const Tap tap = columns[x];
+            out[x] = blend(in[tap.from], in[tap.from + 1], tap.weight);
         }
     }
     cachedRow[slot] = row;
@@ -115,21 +127,54 @@ void blendRows(const uint32_t* upper, const uint32_t* lower, uint32_t weight, ui
 }  // namespace
 
 void SharpScale::draw(const std::vector<uint32_t>& page, void* pixels, int pitch) {
+    draw(page, pixels, pitch, Area{0, 0, width(), height()});
+}
+
+namespace {
+
+// The span of picture pixels (of one axis) whose taps read page pixels
+// first..last: a tap reads its page pixel and, when it blends, the next.
+void coveringSpan(const std::vector<Tap>& taps, int first, int last, int& from, int& to) {
+    const int n = static_cast<int>(taps.size());
+    from = 0;
+    while (from < n && taps[static_cast<size_t>(from)].from +
+                               (taps[static_cast<size_t>(from)].weight != 0 ? 1 : 0) < first)
+        ++from;
+    to = from;
+    while (to < n && taps[static_cast<size_t>(to)].from <= last) ++to;
+}
+
+}  // namespace
+
+Area SharpScale::covering(const Area& page) const {
+    if (page.w <= 0 || page.h <= 0) return {};
+    int x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+    coveringSpan(columns, page.x, page.x + page.w - 1, x1, x2);
+    coveringSpan(rows, page.y, page.y + page.h - 1, y1, y2);
+    if (x2 <= x1 || y2 <= y1) return {};
+    return {x1, y1, x2 - x1, y2 - y1};
+}
+
+void SharpScale::draw(const std::vector<uint32_t>& page, void* pixels, int pitch,
+                      const Area& area) {
     if (page.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight || pixels == nullptr)
         return;
+    const int x1 = std::clamp(area.x, 0, width()), x2 = std::clamp(area.x + area.w, x1, width());
+    const int y1 = std::clamp(area.y, 0, height()), y2 = std::clamp(area.y + area.h, y1, height());
+    if (x2 <= x1 || y2 <= y1) return;
     cachedRow[0] = cachedRow[1] = -1;   // a new picture
-    const int w = width(), h = height();
-    for (int y = 0; y < h; ++y) {
+    const int w = x2 - x1;
+    for (int y = y1; y < y2; ++y) {
         auto* out = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(pixels) +
-                                                static_cast<std::ptrdiff_t>(y) * pitch);
+                                                static_cast<std::ptrdiff_t>(y - y1) * pitch);
         const Tap tap = rows[static_cast<size_t>(y)];
-        const uint32_t* upper = scaledRow(page.data(), tap.from);
+        const uint32_t* upper = scaledRow(page.data(), tap.from, x1, x2) + x1;
         if (tap.weight == 0) {
             std::memcpy(out, upper, static_cast<size_t>(w) * sizeof(uint32_t));
             continue;
         }
         // The row above stays in its slot: only the older one is reused.
-        const uint32_t* lower = scaledRow(page.data(), tap.from + 1);
+        const uint32_t* lower = scaledRow(page.data(), tap.from + 1, x1, x2) + x1;
         blendRows(upper, lower, tap.weight, out, w);
     }
 }

@@ -7,6 +7,7 @@
 //     SharpScale scale;
 //     scale.fit(box.w, box.h);                 // when the letterbox changes
 //     scale.draw(page, pixels, pitch);         // 640 x 350 0xFFRRGGBB -> the same
+//     scale.draw(page, at, pitch, scale.covering(changed));   // only what changed
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,11 @@ struct Tap {
 // The taps of one axis: `source` page pixels scaled to `target` pixels.
 std::vector<Tap> sharpTaps(int source, int target);
 
+// A rectangle of the picture or of the page.
+struct Area {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
 class SharpScale {
 public:
     void fit(int w, int h);
@@ -36,9 +42,15 @@ public:
     void draw(const std::vector<uint32_t>& page, void* pixels, int pitch);
     // The same from a 640 x 350 RGB picture.
     void draw(const std::vector<uint8_t>& rgb, void* pixels, int pitch);
+    // The picture's pixels that a change of the page's pixels in `page`
+    // changes (empty when none).
+    Area covering(const Area& page) const;
+    // Draws only `area` of the picture, into `pixels` at the area's
+    // top-left: exactly the pixels a whole draw would give there.
+    void draw(const std::vector<uint32_t>& page, void* pixels, int pitch, const Area& area);
 
 private:
-    const uint32_t* scaledRow(const uint32_t* page, int pageRow);
+    const uint32_t* scaledRow(const uint32_t* page, int pageRow, int from, int to);
 
     std::vector<Tap> columns, rows;
     std::vector<uint16_t> columnFrom;        // columns[x].from, packed

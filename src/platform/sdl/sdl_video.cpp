@@ -106,15 +106,26 @@ bool Video::open(std::string& error) {
         rendererText = info.name != nullptr ? info.name : "";
     }
     cpuScaling = rendererText == "software";
-    // The software renderer says its presents wait for the display's frame,
-    // but they return at once.
-    if (cpuScaling) vsync = false;
+    if (cpuScaling) {
+        // The page is scaled here straight into the window's own pixels
+        // (shared memory on X11): the software renderer would only copy it
+        // there once more.  Its presents return at once.
+        vsync = false;
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        if (SDL_GetWindowSurface(sdlWindow) == nullptr) {
+            error = SDL_GetError();
+            close();
+            return false;
+        }
+    }
     if (!cpuScaling && !createPageTexture()) {
         error = SDL_GetError();
         close();
         return false;
     }
-    picture.assign(static_cast<size_t>(ScreenWidth) * ScreenHeight, 0xFF000000u);
+    picture = nullptr;
+    changedPage = {};
     scaledStale = true;
     updateRefreshRate();
     SDL_ShowWindow(sdlWindow);
@@ -160,8 +171,7 @@ void Video::createRenderer() {
 }
 
 void Video::close() {
-    if (scaled != nullptr) SDL_DestroyTexture(scaled);
-    scaled = nullptr;
+    lastSurface = nullptr;
     scaledW = scaledH = 0;
     if (target != nullptr) SDL_DestroyTexture(target);
     if (page != nullptr) SDL_DestroyTexture(page);
@@ -182,33 +192,45 @@ bool Video::createPageTexture() {
 }
 
 void Video::recreateTextures() {
-    if (scaled != nullptr) SDL_DestroyTexture(scaled);
     if (target != nullptr) SDL_DestroyTexture(target);
     if (page != nullptr) SDL_DestroyTexture(page);
-    scaled = target = page = nullptr;
-    scaledW = scaledH = targetW = targetH = 0;
+    target = page = nullptr;
+    targetW = targetH = 0;
     scaledStale = true;
     if (!cpuScaling) createPageTexture();
 }
 
-void Video::upload(std::vector<uint32_t>& pixels) {
+void Video::upload(const std::vector<uint32_t>& pixels, const std::vector<PageRect>& changed) {
     if (pixels.size() < static_cast<size_t>(ScreenWidth) * ScreenHeight) return;
     if (cpuScaling) {
-        // Kept: a new window size scales it again.  The caller draws the
-        // next page over all of the old one it gets back.
-        picture.swap(pixels);
-        scaledStale = true;
+        // Kept: show() scales what changed, a new window size all of it.
+        picture = &pixels;
+        for (const PageRect& r : changed) {
+            if (r.w <= 0 || r.h <= 0) continue;
+            if (changedPage.w <= 0) {
+                changedPage = {r.x, r.y, r.w, r.h};
+                continue;
+            }
+            const int x1 = std::min(changedPage.x, r.x), y1 = std::min(changedPage.y, r.y);
+            const int x2 = std::max(changedPage.x + changedPage.w, r.x + r.w);
+            const int y2 = std::max(changedPage.y + changedPage.h, r.y + r.h);
+            changedPage = {x1, y1, x2 - x1, y2 - y1};
+        }
         return;
     }
     if (page == nullptr) return;
-    void* texture = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(page, nullptr, &texture, &pitch) != 0) return;
-    for (int y = 0; y < ScreenHeight; ++y)
-        std::memcpy(static_cast<uint8_t*>(texture) + static_cast<ptrdiff_t>(y) * pitch,
-                    pixels.data() + static_cast<size_t>(y) * ScreenWidth,
-                    ScreenWidth * sizeof(uint32_t));
-    SDL_UnlockTexture(page);
+    for (const PageRect& r : changed) {
+        if (r.w <= 0 || r.h <= 0) continue;
+        const SDL_Rect rect{r.x, r.y, r.w, r.h};
+        void* texture = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(page, &rect, &texture, &pitch) != 0) return;
+        for (int y = 0; y < r.h; ++y)
+            std::memcpy(static_cast<uint8_t*>(texture) + static_cast<ptrdiff_t>(y) * pitch,
+                        pixels.data() + static_cast<size_t>(r.y + y) * ScreenWidth + r.x,
+                        static_cast<size_t>(r.w) * sizeof(uint32_t));
+        SDL_UnlockTexture(page);
+    }
 }
 
 // The render target: the page times the smallest integer factors (across
@@ -228,9 +250,9 @@ void Video::fitTarget(int boxW, int boxH) {
     targetH = h;
 }
 
-void Video::show() {
+void Video::show(bool whole) {
     if (cpuScaling) {
-        showScaledOnCpu();
+        showScaledOnCpu(whole);
         return;
     }
     if (renderer == nullptr || page == nullptr) return;
@@ -251,52 +273,64 @@ void Video::show() {
     SDL_RenderPresent(renderer);
 }
 
-// The page scaled here straight to the letterbox; the software renderer
-// only copies it into the window and paints the bars.
-void Video::showScaledOnCpu() {
-    if (renderer == nullptr) return;
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer, &outW, &outH);
-    const Rect box = letterbox(outW, outH);
+// The page scaled here straight into the window's pixels, in the
+// letterbox; only the pixels a change of the page reaches are scaled and
+// sent to the display, unless the window wants all of it (then the bars are
+// painted black too).
+void Video::showScaledOnCpu(bool whole) {
+    SDL_Surface* surface = SDL_GetWindowSurface(sdlWindow);
+    if (surface == nullptr) return;
+    const Rect box = letterbox(surface->w, surface->h);
     if (box.w <= 0 || box.h <= 0) return;
-    if (scaled == nullptr || box.w != scaledW || box.h != scaledH) {
-        if (scaled != nullptr) SDL_DestroyTexture(scaled);
-        // The window's own format where it is 0xXXRRGGBB: a plain copy.
-        const Uint32 format = SDL_GetWindowPixelFormat(sdlWindow) == SDL_PIXELFORMAT_ARGB8888
-                                  ? Uint32{SDL_PIXELFORMAT_ARGB8888}
-                                  : Uint32{SDL_PIXELFORMAT_RGB888};
-        scaled = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, box.w, box.h);
-        scaledW = scaledH = 0;
-        if (scaled == nullptr) return;
-        SDL_SetTextureBlendMode(scaled, SDL_BLENDMODE_NONE);
+    if (surface != lastSurface || box.w != scaledW || box.h != scaledH) {
+        sharp.fit(box.w, box.h);
         scaledW = box.w;
         scaledH = box.h;
-        sharp.fit(box.w, box.h);
+        lastSurface = surface;
         scaledStale = true;
     }
-    if (scaledStale) {
-        void* pixels = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(scaled, nullptr, &pixels, &pitch) != 0) return;
-        sharp.draw(picture, pixels, pitch);
-        SDL_UnlockTexture(scaled);
-        scaledStale = false;
+    if (picture == nullptr) return;
+    if (scaledStale) whole = true;
+    const Area area = whole ? Area{0, 0, box.w, box.h} : sharp.covering(changedPage);
+    changedPage = {};
+    scaledStale = false;
+    if (area.w <= 0 || area.h <= 0) return;
+
+    const Uint32 format = surface->format->format;
+    const bool direct = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    if (direct) {
+        auto* at = static_cast<uint8_t*>(surface->pixels) +
+                   static_cast<ptrdiff_t>(box.y + area.y) * surface->pitch +
+                   static_cast<ptrdiff_t>(box.x + area.x) * 4;
+        sharp.draw(*picture, at, surface->pitch, area);
     }
-    // Only the bars are painted black: clearing the whole window first
-    // would write every pixel twice.
-    const SDL_Rect sides[4] = {{0, 0, box.x, outH},
-                               {box.x + box.w, 0, outW - box.x - box.w, outH},
-                               {box.x, 0, box.w, box.y},
-                               {box.x, box.y + box.h, box.w, outH - box.y - box.h}};
-    SDL_Rect bars[4];
-    int barCount = 0;
-    for (const SDL_Rect& side : sides)
-        if (side.w > 0 && side.h > 0) bars[barCount++] = side;
-    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-    if (barCount > 0) SDL_RenderFillRects(renderer, bars, barCount);
-    const SDL_Rect destination{box.x, box.y, box.w, box.h};
-    SDL_RenderCopy(renderer, scaled, nullptr, &destination);
-    SDL_RenderPresent(renderer);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!direct) {
+        // Another pixel format: scaled aside, then converted into the window.
+        converted.resize(static_cast<size_t>(area.w) * area.h);
+        sharp.draw(*picture, converted.data(), area.w * 4, area);
+        SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+            converted.data(), area.w, area.h, 32, area.w * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (part == nullptr) return;
+        SDL_SetSurfaceBlendMode(part, SDL_BLENDMODE_NONE);
+        SDL_Rect to{box.x + area.x, box.y + area.y, area.w, area.h};
+        SDL_BlitSurface(part, nullptr, surface, &to);
+        SDL_FreeSurface(part);
+    }
+    if (whole) {
+        const int outW = surface->w, outH = surface->h;
+        const SDL_Rect sides[4] = {{0, 0, box.x, outH},
+                                   {box.x + box.w, 0, outW - box.x - box.w, outH},
+                                   {box.x, 0, box.w, box.y},
+                                   {box.x, box.y + box.h, box.w, outH - box.y - box.h}};
+        for (const SDL_Rect& side : sides)
+            if (side.w > 0 && side.h > 0) SDL_FillRect(surface, &side, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(sdlWindow);
+        return;
+    }
+    const SDL_Rect changed{box.x + area.x, box.y + area.y, area.w, area.h};
+    SDL_UpdateWindowSurfaceRects(sdlWindow, &changed, 1);
 }
 
 void Video::toggleFullscreen() {

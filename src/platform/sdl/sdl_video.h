@@ -2,7 +2,8 @@
 // nearest-neighbour to an integer multiple, then smoothly into the largest
 // 4:3 rectangle of the window, with black bars around it.  A graphics card
 // does both steps; where GL would only emulate one on the CPU, the page is
-// scaled here in one pass and SDL's software renderer copies it in.
+// scaled here in one pass straight into the window's own pixels (SDL's
+// window surface), and only what changed is scaled and sent.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/sdl/sdl_sharp_scale.h"
+#include "platform/shown_screen.h"
 
 struct SDL_Rect;
 struct SDL_Window;
@@ -23,11 +25,15 @@ public:
     bool open(std::string& error);
     void close();
 
-    // Takes a 640 x 350 picture of 0xFFRRGGBB as the page to show; what is
-    // left in `pixels` afterwards is to be drawn over in full.
-    void upload(std::vector<uint32_t>& pixels);
-    // Draws the last uploaded page into the window and presents it.
-    void show();
+    // Takes a 640 x 350 picture of 0xFFRRGGBB as the page to show, changed
+    // since the last upload only in `changed`; the picture is read again at
+    // show() and after a resize, so it must stay as it is until the next
+    // upload.
+    void upload(const std::vector<uint32_t>& pixels, const std::vector<PageRect>& changed);
+    // Draws the last uploaded page into the window and presents it: only
+    // what changed since the last show, unless `whole` (the window wants
+    // all of it again).
+    void show(bool whole);
     // After the renderer lost its textures.
     void recreateTextures();
 
@@ -45,7 +51,7 @@ private:
     void fitFrame(const SDL_Rect& usable);
     bool createPageTexture();
     void fitTarget(int boxW, int boxH);
-    void showScaledOnCpu();
+    void showScaledOnCpu(bool whole);
 
     SDL_Window* sdlWindow = nullptr;
     SDL_Renderer* renderer = nullptr;
@@ -55,14 +61,17 @@ private:
     int maxTextureW = 0, maxTextureH = 0;
     bool targets = false;
 
-    // Scaling on the CPU: the last page, and the letterbox-sized texture it
-    // was scaled into (stale until the page is drawn there again).
+    // Scaling on the CPU into the window surface: the last page, what of it
+    // changed since the last show, and the surface and letterbox it was
+    // scaled into (stale until the page is drawn there again).
     bool cpuScaling = false;
-    std::vector<uint32_t> picture;
+    const std::vector<uint32_t>* picture = nullptr;
+    Area changedPage;
     SharpScale sharp;
-    SDL_Texture* scaled = nullptr;
+    const void* lastSurface = nullptr;
     int scaledW = 0, scaledH = 0;
     bool scaledStale = true;
+    std::vector<uint32_t> converted;   // for a window of another pixel format
     std::string rendererText;
     bool vsync = false;
     int64_t frameLength = 1000000 / 60;

@@ -37,6 +37,10 @@ EM_JS(void, webToneQueued, (int frequency, double startMicros, double durationMi
 
 // Copies the saved file into the browser's storage and waits until the
 // storage has it (or refused it: then the copy there stays as it was).
+EM_JS(void, webWake, (), {
+    if (Module.kelparWake) Module.kelparWake();
+});
+
 EM_ASYNC_JS(int, webKeepFile, (const char* name), {
     return await kelparPage.keepFile(UTF8ToString(name));
 });
@@ -45,9 +49,18 @@ EM_ASYNC_JS(int, webKeepFile, (const char* name), {
 // so that to the machine a hidden tab is a computer suspended.
 EM_JS(double, webClockMillis, (), { return kelparPage.clockMillis(); });
 
-// Gives the page its turn for `millis` of its clock: while the tab is hidden
-// that clock stands, and the rest lasts until the tab is shown again.
-EM_ASYNC_JS(void, webSleep, (double millis), { await kelparPage.sleep(millis); });
+// Gives the page its turn for `ms` of its clock (while the tab is hidden
+// that clock stands, and the rest lasts until the tab is shown again) or,
+// in a rest longer than a frame, until one of its events for the machine
+// comes (webWake calls the rest off).  The events of a shorter rest are
+// taken together when it ends.
+EM_ASYNC_JS(void, webRest, (double ms, double frameMs), {
+    let wake = null;
+    const early = new Promise((resolve) => { wake = resolve; });
+    Module.kelparWake = ms > frameMs ? wake : null;
+    await Promise.race([kelparPage.sleep(ms), early]);
+    Module.kelparWake = null;
+});
 
 // --- the page's events --------------------------------------------------------
 
@@ -102,6 +115,7 @@ int64_t WebBackend::hostMicros() const {
 void WebBackend::letOff(int64_t lag) {
     startMillis += static_cast<double>(lag) / 1000.0;
     lastTurnMicros -= lag;   // so the page's next turn is due as it was
+    for (PendingInput& p : pending) p.atHost -= lag;
 }
 
 // --- input ----------------------------------------------------------------------
@@ -148,10 +162,14 @@ void WebBackend::queueInput(const PendingInput& input) {
         pending.erase(move);
     }
     pending.push_back(input);
+    pending.back().atHost = hostMicros();
+    webWake();
 }
 
-void WebBackend::takeInput() {
-    for (const PendingInput& input : pending) {
+void WebBackend::deliverInput(int64_t upToHost) {
+    size_t taken = 0;
+    for (; taken < pending.size() && pending[taken].atHost <= upToHost; ++taken) {
+        const PendingInput& input = pending[taken];
         switch (input.kind) {
         case PendingInput::Move:
             mouseMovedTo(input.x, input.y);
@@ -166,7 +184,7 @@ void WebBackend::takeInput() {
             break;
         }
     }
-    pending.clear();
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // --- presenting -------------------------------------------------------------------
@@ -179,23 +197,20 @@ int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + Fr
 
 // --- waits ------------------------------------------------------------------------
 
-// Gives the page its turn for about `micros` (at least once, however short:
-// the page's events and its drawing happen only then).  Browsers hold a
-// timer that is set from a timer for at least 4 ms; a wait that ends late
-// only puts the machine behind the page's clock, and the next steps catch up.
+// Gives the page its turn for about `micros`, or until one of its events
+// for the machine comes (at least once, however short: the page's events
+// and its drawing happen only then).  Browsers hold a timer that is set from
+// a timer for at least 4 ms; a rest that ends late only puts the machine
+// behind the page's clock, and the next steps catch up.
 void WebBackend::sleepFor(int64_t micros) {
-    webSleep(static_cast<double>(std::max<int64_t>(0, (micros + 999) / 1000)));
+    webRest(static_cast<double>(std::max<int64_t>(0, (micros + 999) / 1000)),
+            static_cast<double>(FrameMicros + 1000) / 1000.0);
     lastTurnMicros = hostMicros();
 }
 
-void WebBackend::rest(int64_t micros) {
-    sleepFor(micros);
-    takeInput();
-}
+void WebBackend::rest(int64_t micros) { sleepFor(micros); }
 
-// The page's events reach the machine only between rests: while the pointer
-// is shown, a rest lasts a frame at most, so that it follows the mouse.
-int64_t WebBackend::idleRestMicros() const { return pointerShown() ? FrameMicros : -1; }
+int64_t WebBackend::framePeriod() const { return FrameMicros; }
 
 // Gives the page its turn once, without a timer's delay.
 EM_ASYNC_JS(void, webYield, (), {
@@ -207,13 +222,12 @@ EM_ASYNC_JS(void, webYield, (), {
 });
 
 // A machine that runs behind the page's clock still lets the page run (its
-// events, its drawing) once a frame.
+// events, its drawing) once a frame.  Its events wait in `pending` already.
 void WebBackend::takeEvents() {
     if (hostMicros() - lastTurnMicros >= FrameMicros) {
         webYield();
         lastTurnMicros = hostMicros();
     }
-    takeInput();
 }
 
 // --- sound ------------------------------------------------------------------------

@@ -51,6 +51,7 @@ public:
 private:
     struct PendingInput {
         enum Kind { Move, Key, Button } kind = Move;
+        int64_t atHost = 0;   // the page's clock when it came
         int x = 0, y = 0;
         BiosKey key;
         MouseButton button = MouseButton::Left;
@@ -61,15 +62,16 @@ private:
     int64_t hostMicros() const override;
     void rest(int64_t micros) override;
     void takeEvents() override;
+    void deliverInput(int64_t upToHost) override;
+    bool inputWaiting() const override { return !pending.empty(); }
     void letOff(int64_t lagMicros) override;
     bool canShow() const override { return opened; }
     void show(bool content) override;
     int64_t nextFrameAfter(int64_t start) override;
     void awaitFrame(int64_t micros) override { sleepFor(micros); }
-    int64_t idleRestMicros() const override;
+    int64_t framePeriod() const override;
 
     void queueInput(const PendingInput& input);
-    void takeInput();
     void sleepFor(int64_t micros);
 
     bool opened = false;
