@@ -84,18 +84,6 @@ void BM_PresentPointerMove(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPointerMove)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of a changed frame: one memcpy of a 1280 x 960 picture.
-void BM_CopyFrame(benchmark::State& state) {
-    std::vector<uint32_t> from(1280 * 960, 0xFF123456u), to(1280 * 960);
-    for (auto _ : state) {
-        from[static_cast<size_t>(state.iterations()) % from.size()] ^= 1;
-        std::memcpy(to.data(), from.data(), from.size() * sizeof(uint32_t));
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyFrame)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-
 // Only the window needs drawing again (a resize, an expose): no upload.
 void BM_PresentUnchangedPage(benchmark::State& state) {
     platform::SdlBackend backend;
