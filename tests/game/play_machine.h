@@ -109,12 +109,7 @@ protected:
     platform::headless::RunResult runPlay(const std::string& scriptText,
                                           const std::function<void()>& body,
                                           double limitSeconds = 300) {
-        platform::Script script;
-        std::string error;
-        EXPECT_TRUE(platform::parseScript(scriptText, script, error)) << error;
-        platform::headless::RunOptions options;
-        options.limitSeconds = limitSeconds;
-        return platform::headless::runHeadless(script, options, [&] {
+        return testsupport::runInProcess(scriptText, limitSeconds, [&] {
             state::run = state::RunState{};
             state::game = state::GameState{};
             state::level = state::LevelState{};

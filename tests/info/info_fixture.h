@@ -39,12 +39,7 @@ protected:
     platform::headless::RunResult runScreen(const std::string& scriptText,
                                             const std::function<void()>& body,
                                             double limitSeconds = 120) {
-        platform::Script script;
-        std::string error;
-        EXPECT_TRUE(platform::parseScript(scriptText, script, error)) << error;
-        platform::headless::RunOptions options;
-        options.limitSeconds = limitSeconds;
-        return platform::headless::runHeadless(script, options, [&] {
+        return testsupport::runInProcess(scriptText, limitSeconds, [&] {
             platform::setGraphicsMode();
             state::RunState& run = state::run;
             platform::resetMouse(run.mouseButtons);

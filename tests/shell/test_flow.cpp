@@ -39,12 +39,7 @@ protected:
     void TearDown() override { folder.reset(); }
 
     platform::headless::RunResult runGame(const std::string& text) {
-        platform::Script script;
-        std::string error;
-        EXPECT_TRUE(platform::parseScript(text, script, error)) << error;
-        platform::headless::RunOptions options;
-        options.limitSeconds = 60;
-        return platform::headless::runHeadless(script, options, shell::runProgram);
+        return testsupport::runInProcess(text, 60, shell::runProgram);
     }
 
     // The pixels of a page rectangle, row by row.

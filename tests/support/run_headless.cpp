@@ -1,5 +1,6 @@
 #include "support/run_headless.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 #include <sys/wait.h>
 
@@ -85,6 +86,16 @@ std::string readFile(const std::string& path) {
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+platform::headless::RunResult runInProcess(const std::string& scriptText, double limitSeconds,
+                                           const std::function<int()>& program) {
+    platform::Script script;
+    std::string error;
+    EXPECT_TRUE(platform::parseScript(scriptText, script, error)) << error;
+    platform::headless::RunOptions options;
+    options.limitSeconds = limitSeconds;
+    return platform::headless::runHeadless(script, options, program);
 }
 
 }  // namespace testsupport

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "platform/headless/headless_backend.h"
 
 namespace testsupport {
 
@@ -40,6 +43,12 @@ RunResult runRunner(const std::string& dir, const std::string& args);
 // and the given extra arguments.
 RunResult runHeadless(const std::string& dir, const std::string& script,
                       const std::string& extraArgs = "");
+
+// Runs `program` in this process on the headless machine, driven by the script
+// `scriptText` (a script that does not parse fails the test) up to
+// `limitSeconds` of virtual time.
+platform::headless::RunResult runInProcess(const std::string& scriptText, double limitSeconds,
+                                           const std::function<int()>& program);
 
 struct Image {
     int width = 0, height = 0;
