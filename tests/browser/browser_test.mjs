@@ -122,11 +122,25 @@ function player(page) {
     const result = await page.evaluate(`(() => {
       const now = kelparPage.state().now;
       const data = kelparPage.pageCanvas.getContext('2d').getImageData(0, 0, ${W}, ${H}).data;
+      // What the screen's canvas shows, one pixel of each of its blocks:
+      // it must be the page, however little of it the last presents drew.
+      const screen = kelparPage.screenCanvas;
+      const small = document.createElement('canvas');
+      small.width = ${W};
+      small.height = ${H};
+      const smallContext = small.getContext('2d', { willReadFrequently: true });
+      smallContext.imageSmoothingEnabled = false;
+      smallContext.drawImage(screen, 0, 0, screen.width, screen.height, 0, 0, ${W}, ${H});
+      const shown = smallContext.getImageData(0, 0, ${W}, ${H}).data;
+      let differing = 0;
+      for (let i = 0; i < data.length; ++i) if (shown[i] !== data[i]) ++differing;
       let text = '';
       for (let i = 0; i < data.length; i += 0x8000)
         text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-      return { now, mouse: kelparPage.state().mouse, pixels: btoa(text) };
+      return { now, mouse: kelparPage.state().mouse, pixels: btoa(text), differing };
     })()`);
+    if (result.differing)
+      throw new Error(`${name}: the screen's canvas differs from the page in ${result.differing} bytes`);
     const rgba = Buffer.from(result.pixels, 'base64');
     const rgb = new Uint8Array(W * H * 3);
     for (let i = 0; i < W * H; ++i)

@@ -26,7 +26,11 @@ WebBackend* current = nullptr;
 // asks for (?clock=hh:mm:ss.hh&date=mm-dd-yyyy, as the runner's script sets it).
 EM_JS(int, webStartClockPart, (int part), { return kelparPage.startClock()[part]; });
 
-EM_JS(void, webPresent, (const uint8_t* rgba), { kelparPage.present(HEAPU8, rgba); });
+// The picture and where it changed: `count` rectangles of x, y, width and
+// height in `rects` (none: all of it).
+EM_JS(void, webPresent, (const uint8_t* rgba, const int* rects, int count), {
+    kelparPage.present(HEAPU8, rgba, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+});
 
 // When a key or a button reached the machine, for a test that replays the
 // session (the page keeps it past the program's end).
@@ -190,7 +194,11 @@ void WebBackend::deliverInput(int64_t upToHost) {
 // --- presenting -------------------------------------------------------------------
 
 void WebBackend::show(bool content) {
-    if (content) webPresent(shown.rgba());
+    if (!content) return;
+    presentRects.clear();
+    for (const PageRect& r : shown.dirty())
+        presentRects.insert(presentRects.end(), {r.x, r.y, r.w, r.h});
+    webPresent(shown.rgba(), presentRects.data(), static_cast<int>(presentRects.size() / 4));
 }
 
 int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + FrameMicros; }

@@ -78,6 +78,7 @@ private:
     double startMillis = 0;
     int64_t lastTurnMicros = 0;   // when the page last had its turn
     std::vector<PendingInput> pending;
+    std::vector<int> presentRects;   // x, y, width, height of each changed place
     WallClock startClock;
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on

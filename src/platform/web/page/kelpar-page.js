@@ -85,15 +85,34 @@ var kelparPage = (function () {
     draw();
   }
 
-  function draw() {
+  // Draws the page onto the screen's canvas, all of it or the rectangle
+  // x, y, w, h of the page (the canvas is a whole multiple of the page).
+  function draw(x = 0, y = 0, w = Width, h = Height) {
+    const sx = canvas.width / Width, sy = canvas.height / Height;
     context.imageSmoothingEnabled = false;
-    context.drawImage(page, 0, 0, canvas.width, canvas.height);
+    context.drawImage(page, x, y, w, h, x * sx, y * sy, w * sx, h * sy);
   }
 
-  function present(heap, pointer) {
-    image.data.set(heap.subarray(pointer, pointer + Width * Height * 4));
-    pageContext.putImageData(image, 0, 0);
-    draw();
+  // The machine's picture at `pointer` in the heap; `rects` holds x, y,
+  // width and height of each place that changed (none: the whole picture),
+  // and only those are copied and drawn.
+  function present(heap, pointer, rects) {
+    const pixels = heap.subarray(pointer, pointer + Width * Height * 4);
+    if (!rects || rects.length === 0) {
+      image.data.set(pixels);
+      pageContext.putImageData(image, 0, 0);
+      draw();
+    } else {
+      for (let i = 0; i + 3 < rects.length; i += 4) {
+        const x = rects[i], y = rects[i + 1], w = rects[i + 2], h = rects[i + 3];
+        for (let row = y; row < y + h; row++) {
+          const from = (row * Width + x) * 4;
+          image.data.set(pixels.subarray(from, from + w * 4), from);
+        }
+        pageContext.putImageData(image, 0, 0, x, y, w, h);
+        draw(x, y, w, h);
+      }
+    }
     if (!shown) {
       shown = true;
       message.hidden = true;
@@ -425,6 +444,7 @@ var kelparPage = (function () {
     clockMillis, sleep,
     // What a player or a test may look at.
     pageCanvas: page,
+    screenCanvas: canvas,
     tones,
     state: () => ({
       shown, ended: endedWith, storage,
