@@ -253,6 +253,8 @@ void WebBackend::startAudio(int sampleRate, int bufferSamples) {
     audioBuffer.assign(static_cast<size_t>(bufferSamples), 0.0f);
 }
 
+bool WebBackend::audioIdle() const { return !synth || synth->idle(); }
+
 float* WebBackend::renderAudio(int count) {
     if (!synth || count <= 0) return nullptr;
     if (audioBuffer.size() < static_cast<size_t>(count)) audioBuffer.resize(size_t(count));
@@ -277,6 +279,12 @@ EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate, int bufferSamples)
 EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
     auto* b = platform::web::openBackend();
     return b ? b->renderAudio(count) : nullptr;
+}
+
+// Whether the speaker is silent with no tone queued (1) or not (0).
+EMSCRIPTEN_KEEPALIVE int kelparWebAudioIdle() {
+    auto* b = platform::web::openBackend();
+    return b && b->audioIdle() ? 1 : 0;
 }
 
 // The page's pointer (a mouse, a finger, a pen) at a point of the canvas,

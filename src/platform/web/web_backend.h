@@ -47,6 +47,7 @@ public:
     void mouseDown(int button);
     void startAudio(int sampleRate, int bufferSamples);
     float* renderAudio(int count);
+    bool audioIdle() const;   // nothing sounding or queued
 
 private:
     struct PendingInput {

@@ -1,7 +1,9 @@
 // The speaker on the audio thread: plays the samples the page's thread
 // renders with the game's synthesizer, asking for the next chunk as soon as
 // fewer than `buffered` samples are left in hand.  Silence when none came
-// in time (a page too busy to answer).
+// in time (a page too busy to answer).  While the page says the speaker is
+// quiet (no tone sounding or queued) it asks for nothing, so a silent game
+// wakes neither thread; the page wakes it when a tone is queued.
 'use strict';
 
 class KelparSpeaker extends AudioWorkletProcessor {
@@ -14,8 +16,13 @@ class KelparSpeaker extends AudioWorkletProcessor {
     this.offset = 0;    // into the first chunk
     this.inHand = 0;    // samples received and not yet played
     this.asked = 0;     // samples asked for and not yet received
+    this.quiet = false;
     this.port.onmessage = (event) => {
       const samples = event.data;
+      if (samples === 'quiet' || samples === 'wake') {
+        this.quiet = samples === 'quiet';
+        return;
+      }
       this.asked = Math.max(0, this.asked - samples.length);
       this.chunks.push(samples);
       this.inHand += samples.length;
@@ -38,7 +45,7 @@ class KelparSpeaker extends AudioWorkletProcessor {
       }
     }
     if (i < out.length) out.fill(0, i);
-    while (this.inHand + this.asked < this.buffered) {
+    while (!this.quiet && this.inHand + this.asked < this.buffered) {
       this.port.postMessage(this.chunk);
       this.asked += this.chunk;
     }

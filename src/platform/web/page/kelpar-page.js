@@ -184,6 +184,7 @@ var kelparPage = (function () {
   const AudioBufferedSamples = 2048;   // what the worklet keeps in hand
   const tones = [];   // the last tones queued: [start us, frequency, duration us]
   let audio = null;
+  let speaker = null;   // the worklet's node, once it runs
   let audioPeak = 0;
 
   function startAudio() {
@@ -211,12 +212,17 @@ var kelparPage = (function () {
                                 : new Float32Array(count);
         for (let i = 0; i < count; ++i) audioPeak = Math.max(audioPeak, Math.abs(samples[i]));
         node.port.postMessage(samples, [samples.buffer]);
+        // A silent speaker with no tone to come: the worklet plays what it
+        // holds and then silence without asking, until a tone is queued.
+        if (Module._kelparWebAudioIdle && Module._kelparWebAudioIdle()) node.port.postMessage('quiet');
       };
       node.connect(context.destination);
+      speaker = node;
     }).catch((error) => console.warn('KELPAR: no sound', error));
   }
 
   function toneQueued(frequency, startMicros, durationMicros) {
+    if (speaker) speaker.port.postMessage('wake');
     tones.push([startMicros, frequency, durationMicros]);
     if (tones.length > 512) tones.splice(0, tones.length - 512);
   }
