@@ -6,7 +6,9 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/script_writer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -88,7 +90,12 @@ int main(int argc, char** argv) {
     }
     if (!options.recordPath.empty()) {
         std::string error;
-        if (!backend.recordTo(options.recordPath, error)) {
+        // The recording holds the table the game starts with, so that it
+        // replays the same anywhere.
+        const std::string table = places.scoreFolder.empty()
+                                      ? std::string(scores::ScoreFileName)
+                                      : places.scoreFolder + "/" + scores::ScoreFileName;
+        if (!backend.recordTo(options.recordPath, error, platform::tableAtStart(table))) {
             std::fprintf(stderr, "kelpar: %s\n", error.c_str());
             return 1;
         }

@@ -12,16 +12,24 @@
 // every shot or dump is answered with "at T dumped FILE" on standard output
 // before the next line is read, so that a program can watch the screen and
 // decide its next input.  A bad line then stops the run with status 2.
+//
+// A script with a `table` line (a recorded game) runs from that table in a
+// scratch folder of its own, removed at the end: the table of the folder it
+// runs in, or of the user's data folder, is neither read nor written.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
 #include "platform/headless/headless_backend.h"
 #include "platform/script.h"
+#include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -90,6 +98,36 @@ bool parseLimit(const std::string& text, double& seconds) {
     return end == text.c_str() + text.size() && seconds >= 0 && seconds <= 1e9;
 }
 
+// A folder of the run's own for the table a script brings, gone at the end.
+class ScratchTable {
+public:
+    ~ScratchTable() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    // False with the reason when the folder or its table cannot be made.
+    bool make(const platform::Script& script, std::string& reason) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
+                              "/kelpar-replay-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        folder = pattern;
+        if (script.table != platform::StartTable::Given) return true;
+        const std::string path = folder + "/" + scores::ScoreFileName;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        bool ok = file != nullptr &&
+                  std::fwrite(script.tableBytes.data(), 1, script.tableBytes.size(), file) ==
+                      script.tableBytes.size();
+        if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+        if (!ok) reason = "cannot write " + path;
+        return ok;
+    }
+    std::string folder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,8 +186,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    ScratchTable scratch;
+    if (script.table != platform::StartTable::Unsaid) {
+        std::string reason;
+        if (!scratch.make(script, reason)) {
+            std::cerr << "kelpar-headless: no scratch folder for the script's table: " << reason
+                      << "\n";
+            return 1;
+        }
+    }
     // The current folder, else the installed data.
-    const shell::FilePlaces places = shell::settleFilePlaces(false);
+    const shell::FilePlaces places = shell::settleFilePlaces(false, scratch.folder);
     if (!places.found) std::fputs(shell::missingDataReport(places).c_str(), stderr);
     platform::headless::RunResult result;
     try {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/base64.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +104,36 @@ TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.errors.find("the tone log /dev/full could not be written"), std::string::npos)
         << o.errors;
+// A script with a table runs from it alone, in a folder of its own: the
+// table where it runs is neither read nor written, and without a table line
+// that one is used as before.
+TEST(RunnerTable, AScriptsTableIsTheOneTheRunStartsWithAndNoOtherIsTouched) {
+    const std::string dir = testsupport::makeTempDir("runner-table");
+    testsupport::copyDataFiles(dir);
+    const std::string mine = "JKL,1234,5,01-02-1990\r\n";
+    std::ofstream(dir + "/KELPAR.SCR", std::ios::binary) << mine;
+    const std::string end = "at 4 dump d.raw\nat 4.1 close\n";
+    bool tableHere = true;
+    auto screenWith = [&](const std::string& tableLine) {
+        std::ofstream(dir + "/s.txt") << tableLine << end;
+        const Outcome o = runner(dir, "--script s.txt");
+        EXPECT_EQ(o.exitCode, 0) << tableLine << o.errors;
+        if (tableHere) {
+            EXPECT_EQ(testsupport::readFile(dir + "/KELPAR.SCR"), mine) << tableLine;
+        }
+        return testsupport::readFile(dir + "/d.raw");
+    };
+    const std::string firstRun = screenWith("table none\n");
+    const std::string withMine = screenWith("table " + platform::base64Encode(mine) + "\n");
+    const std::string here = screenWith("");
+    EXPECT_FALSE(firstRun.empty());
+    EXPECT_NE(firstRun, withMine);   // the directions of a first run
+    EXPECT_EQ(withMine, here);
+    fs::remove(dir + "/KELPAR.SCR");
+    tableHere = false;
+    EXPECT_EQ(screenWith("table none\n"), firstRun);
+    EXPECT_FALSE(fs::exists(dir + "/KELPAR.SCR"));
+    fs::remove_all(dir);
 }
 
 TEST_F(Runner, RefusesABadCommandLine) {

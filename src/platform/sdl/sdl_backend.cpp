@@ -128,8 +128,9 @@ void SdlBackend::toggleFullscreen() {
     windowChanged = true;
 }
 
-bool SdlBackend::recordTo(const std::string& path, std::string& error) {
-    return recorder.open(path, startClock, error);
+bool SdlBackend::recordTo(const std::string& path, std::string& error,
+                          const TableAtStart& table) {
+    return recorder.open(path, startClock, error, table);
 }
 
 int64_t SdlBackend::hostMicros() const { return sdl::microsSince(clockStart); }

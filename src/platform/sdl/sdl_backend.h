@@ -45,8 +45,9 @@ public:
     void close();
     const std::string& error() const { return errorText; }
     void toggleFullscreen();
-    // Writes the session from here on as a kelpar-headless script.
-    bool recordTo(const std::string& path, std::string& error);
+    // Writes the session from here on as a kelpar-headless script that
+    // starts from `table`.
+    bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
 
     // Takes the waiting host events and puts their input into the machine at
     // once; presents when due.
