@@ -6,8 +6,10 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/key_pointer.h"
 #include "platform/script_writer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "play/play_loop.h"
 #include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
@@ -31,6 +33,9 @@ const char* const helpText =
     "\n"
     "F12 saves a picture of the screen in the current folder (else in the pictures\n"
     "folder or the home folder).\n"
+    "F2 switches the keyboard pointer on and off: the arrows move it from cell to\n"
+    "cell and button to button, Space or Enter clicks, Backspace or Delete\n"
+    "right-clicks.\n"
     "The data files are looked for in the current folder, beside the program and in\n"
     "the installed share/games/kelpar; KELPAR.SCR, the top ten, stays beside them when that\n"
     "folder is writable, else in $XDG_DATA_HOME/kelpar (~/.local/share/kelpar).\n";
@@ -105,6 +110,7 @@ int main(int argc, char** argv) {
                    stderr);
     });
     if (options.fullscreen) backend.toggleFullscreen();
+    platform::setPointerStops(play::keyboardPointerStops());
     platform::setBackend(&backend);
     return shell::runProgram();
 }

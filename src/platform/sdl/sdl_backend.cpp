@@ -270,17 +270,11 @@ void SdlBackend::enterInput(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         sdl::BiosKey bios;
-        if (sdl::keyFromPress(event.key.keysym, bios)) {
-            pushKey(bios.ascii, bios.scan);
-            recorder.key(clock.now(), bios.ascii, bios.scan);
-        }
+        if (sdl::keyFromPress(event.key.keysym, bios)) gameKey(bios, event.key.repeat != 0);
         break;
     }
     case SDL_TEXTINPUT:
-        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) {
-            pushKey(bios.ascii, bios.scan);
-            recorder.key(clock.now(), bios.ascii, bios.scan);
-        }
+        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) gameKey(bios, false);
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN: {
@@ -305,6 +299,30 @@ void SdlBackend::enterInput(const SDL_Event& event) {
     }
     default:
         break;
+    }
+}
+
+// The keyboard pointer's keys become the moves and clicks a mouse would
+// give, recorded as such; the others go to the game.
+void SdlBackend::gameKey(const BiosKey& key, bool repeat) {
+    const bool wasOn = keyPointer.on();
+    PointerAction action;
+    if (!keyPointer.take(key, repeat, mouseState().x, mouseState().y, action)) {
+        pushKey(key.ascii, key.scan);
+        recorder.key(clock.now(), key.ascii, key.scan);
+        return;
+    }
+    if (keyPointer.on() != wasOn && video.window() != nullptr)
+        SDL_SetWindowTitle(video.window(), keyPointer.on()
+                                               ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
+                                               : "KELPAR");
+    if (action.kind == PointerAction::None) return;
+    mouseMovedTo(action.x, action.y);
+    if (action.kind == PointerAction::Move) {
+        recorder.move(action.x, action.y);
+    } else {
+        mouseButtonDown(action.button);
+        recorder.click(clock.now(), action.x, action.y, action.button);
     }
 }
 

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/key_pointer.h"
 #include "platform/paced_host.h"
 #include "platform/script_writer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -103,6 +104,8 @@ private:
         int64_t atHost;
         SDL_Event event;
     };
+    // A key for the game, unless the keyboard pointer takes it.
+    void gameKey(const BiosKey& key, bool repeat);
 
     sdl::Video video;
     sdl::AudioOut audio;
@@ -112,6 +115,7 @@ private:
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
     WallClock startClock;
     ScriptWriter recorder;
+    KeyPointer keyPointer;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
