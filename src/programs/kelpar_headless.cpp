@@ -1,4 +1,5 @@
 // kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
+// kelpar-headless --share FILE BASE_URL
 // kelpar-headless --help | --version
 //
 // Runs the program on the headless machine in the current directory (its data
@@ -12,6 +13,10 @@
 // every shot or dump is answered with "at T dumped FILE" on standard output
 // before the next line is read, so that a program can watch the screen and
 // decide its next input.  A bad line then stops the run with status 2.
+//
+// --share prints the link that plays the recorded game FILE in the page at
+// BASE_URL: BASE_URL#watch= and the script compressed with raw deflate, in
+// base64url.
 //
 // A script with a `table` line (a recorded game) runs from that table in a
 // scratch folder of its own, removed at the end: the table of the folder it
@@ -27,6 +32,9 @@
 #include <iostream>
 #include <string>
 
+#include <zlib.h>
+
+#include "platform/base64.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/script.h"
 #include "scores/score_file.h"
@@ -43,6 +51,7 @@ constexpr long long LongestScript = 64LL << 20;
 
 const char* const usageText =
     "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n"
+    "       kelpar-headless --share FILE BASE_URL\n"
     "       kelpar-headless --help | --version\n";
 
 const char* const helpText =
@@ -54,9 +63,13 @@ const char* const helpText =
     "  --limit SECONDS   stop at this virtual time (default 7200), exit status 3\n"
     "  --help            this text\n"
     "  --version         the version\n"
+    "  --share FILE URL  print the link that plays the recorded game FILE in the\n"
+    "                    page at URL\n"
     "\n"
     "A script line is one of (times in virtual seconds, in time order):\n"
     "  clock HH:MM:SS.CC    date MM-DD-YYYY    nomouse\n"
+    "  table none|empty|BASE64   the top-ten table the run starts with, kept in a\n"
+    "                       scratch folder of the run's own\n"
     "  at T key ASCII SCAN  at T type TEXT     at T move X Y\n"
     "  at T click X Y [left|right]             at T close\n"
     "  at T shot FILE.png   at T dump FILE\n"
@@ -98,6 +111,46 @@ bool parseLimit(const std::string& text, double& seconds) {
     return end == text.c_str() + text.size() && seconds >= 0 && seconds <= 1e9;
 }
 
+// The bytes of `text` compressed with raw deflate (no zlib header), as the
+// page's DecompressionStream("deflate-raw") reads them.
+bool rawDeflate(const std::string& text, std::string& packed) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&stream, static_cast<uLong>(text.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// --share FILE BASE_URL: the link, once the file has read as a script.
+int share(const std::string& path, std::string baseUrl) {
+    std::string text, error, reason, packed;
+    if (!readFile(path, text, reason)) {
+        std::cerr << "kelpar-headless: cannot read script " << path << ": " << reason << "\n";
+        return ExitBadUse;
+    }
+    platform::Script script;
+    if (!platform::parseScript(text, script, error)) {
+        std::cerr << "kelpar-headless: " << path << ": " << error << "\n";
+        return ExitBadUse;
+    }
+    if (baseUrl.empty()) return usage("--share wants the address of the page");
+    baseUrl = baseUrl.substr(0, baseUrl.find('#'));
+    if (!rawDeflate(text, packed)) {
+        std::cerr << "kelpar-headless: cannot compress " << path << "\n";
+        return 1;
+    }
+    std::printf("%s#watch=%s\n", baseUrl.c_str(),
+                platform::base64Encode(packed, platform::Base64Alphabet::Url).c_str());
+    return 0;
+}
+
 // A folder of the run's own for the table a script brings, gone at the end.
 class ScratchTable {
 public:
@@ -133,6 +186,10 @@ public:
 int main(int argc, char** argv) {
     std::string scriptPath, tonesPath;
     platform::headless::RunOptions options;
+    if (argc >= 2 && std::string(argv[1]) == "--share") {
+        if (argc != 4) return usage("--share wants a script file and the address of the page");
+        return share(argv[2], argv[3]);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <string>
 
+#include <zlib.h>
+
 #include "platform/base64.h"
 #include "support/run_headless.h"
 
@@ -134,6 +136,43 @@ TEST(RunnerTable, AScriptsTableIsTheOneTheRunStartsWithAndNoOtherIsTouched) {
     EXPECT_EQ(screenWith("table none\n"), firstRun);
     EXPECT_FALSE(fs::exists(dir + "/KELPAR.SCR"));
     fs::remove_all(dir);
+}
+
+// The link of a recorded game: the page's address, #watch= and the script
+// compressed with raw deflate in base64url, which gives the script back.
+TEST_F(Runner, ShareMakesTheLinkThatHoldsTheScript) {
+    const std::string text = "clock 11:00:00.00\ntable none\nat 1.5 key 13 28\nat 2 close\n";
+    writeScript(text);
+    const Outcome o = runner(dir, "--share s.txt 'https://example.org/kelpar/index.html#old'");
+    ASSERT_EQ(o.exitCode, 0) << o.errors;
+    const std::string start = "https://example.org/kelpar/index.html#watch=";
+    ASSERT_EQ(o.output.substr(0, start.size()), start) << o.output;
+    ASSERT_EQ(o.output.back(), '\n');
+    const std::string code = o.output.substr(start.size(), o.output.size() - start.size() - 1);
+    EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    std::string packed;
+    ASSERT_TRUE(platform::base64Decode(code, packed, platform::Base64Alphabet::Url));
+    z_stream stream{};
+    ASSERT_EQ(inflateInit2(&stream, -15), Z_OK);
+    std::string back(4096, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(back.data());
+    stream.avail_out = static_cast<uInt>(back.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    back.resize(stream.total_out);
+    inflateEnd(&stream);
+    EXPECT_EQ(back, text);
+
+    // A file that is no script, or a missing one, gives no link.
+    writeScript("at 1 wiggle\n");
+    for (const char* args : {"--share s.txt http://x/", "--share nowhere.txt http://x/",
+                             "--share s.txt", "--share s.txt http://x/ more"}) {
+        const Outcome bad = runner(dir, args);
+        EXPECT_EQ(bad.exitCode, 2) << args;
+        EXPECT_EQ(bad.output, "") << args;
+    }
 }
 
 TEST_F(Runner, RefusesABadCommandLine) {
