@@ -481,6 +481,7 @@ var kelparPage = (function () {
   const film = {
     link: location.hash.startsWith(WatchPrefix) ? location.hash.slice(WatchPrefix.length) : null,
     pace: 1,
+    paces: [],   // [pace, machine time] at each change
     over: false,
     // Before the program starts: the recording unpacked into the page's files.
     load() {
@@ -510,6 +511,7 @@ var kelparPage = (function () {
   };
   // The machine's word on the film: its pace, and whether its input is all played.
   function filmState(pace, over) {
+    if (pace !== film.pace) film.paces.push([pace, Module._kelparWebNow ? Module._kelparWebNow() : -1]);
     film.pace = pace;
     film.over = !!over;
     const bar = document.getElementById('film');
@@ -615,7 +617,7 @@ var kelparPage = (function () {
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
       audio: audio ? audio.state : 'none', audioPeak,
       hidden: hiddenSince !== null,
-      watching: film.link !== null, pace: film.pace, filmOver: film.over,
+      watching: film.link !== null, pace: film.pace, paces: film.paces, filmOver: film.over,
       pointerHint: pointerLine.hidden ? '' : pointerLine.textContent,
       offline: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
     }),
