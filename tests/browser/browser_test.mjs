@@ -466,9 +466,15 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   await untilMachineTime(tileAt + 0.4e6);
   film.push(await capture('film tile turned'));
   await page.evaluate("document.getElementById('film-pause').click()");
-  const paused = await waitFor('the pause', (s) => s.pace === 0, 5000);
-  await sleep(500);
-  check('a paused film stands still', (await state()).now === paused.now);
+  // (The step the machine is in when the pause comes still ends: its time
+  // is that step's end from its start.)
+  await waitFor('the pause', (s) => s.pace === 0, 5000);
+  await sleep(300);
+  const paused = await state();
+  await sleep(700);
+  const later = await state();
+  check('a paused film stands still', later.now === paused.now,
+        `${((later.now - paused.now) / 1e3).toFixed(0)} ms of the film in 700 ms`);
   await page.evaluate("document.querySelector('#film button[data-pace=\"1000\"]').click()");
   const end = await waitFor('the film\'s end', (s) => s.ended !== null, 60000);
   check('the film plays to the game\'s end', end.ended === 0 && end.storage === false);

@@ -180,6 +180,14 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
     return "";
 }
 
+// The title without a note: the keyboard pointer's line while it is on.
+void SdlBackend::showPlainTitle() {
+    if (video.window() == nullptr) return;
+    SDL_SetWindowTitle(video.window(), keyPointer.on()
+                                           ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
+                                           : "KELPAR");
+}
+
 // The title tells for a moment where the picture went.
 void SdlBackend::tellInTitle(const std::string& text) {
     if (video.window() == nullptr) return;
@@ -312,10 +320,8 @@ void SdlBackend::gameKey(const BiosKey& key, bool repeat) {
         recorder.key(clock.now(), key.ascii, key.scan);
         return;
     }
-    if (keyPointer.on() != wasOn && video.window() != nullptr)
-        SDL_SetWindowTitle(video.window(), keyPointer.on()
-                                               ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
-                                               : "KELPAR");
+    // A note about a screenshot keeps the title for its moment.
+    if (keyPointer.on() != wasOn && titleUntilMicros == 0) showPlainTitle();
     if (action.kind == PointerAction::None) return;
     mouseMovedTo(action.x, action.y);
     if (action.kind == PointerAction::Move) {
@@ -329,7 +335,7 @@ void SdlBackend::gameKey(const BiosKey& key, bool repeat) {
 void SdlBackend::takeEvents() {
     if (titleUntilMicros != 0 && hostMicros() >= titleUntilMicros) {
         titleUntilMicros = 0;
-        if (video.window() != nullptr) SDL_SetWindowTitle(video.window(), "KELPAR");
+        showPlainTitle();
     }
     if (tellSilent && audio.state() == sdl::AudioOut::State::Failed) {
         const std::function<void()> tell = std::move(tellSilent);

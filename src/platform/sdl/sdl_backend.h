@@ -106,6 +106,7 @@ private:
     };
     // A key for the game, unless the keyboard pointer takes it.
     void gameKey(const BiosKey& key, bool repeat);
+    void showPlainTitle();
 
     sdl::Video video;
     sdl::AudioOut audio;
