@@ -106,6 +106,8 @@ TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.errors.find("the tone log /dev/full could not be written"), std::string::npos)
         << o.errors;
+}
+
 // A script with a table runs from it alone, in a folder of its own: the
 // table where it runs is neither read nor written, and without a table line
 // that one is used as before.
