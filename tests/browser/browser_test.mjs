@@ -489,6 +489,25 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const table = Buffer.from(await page.evaluate(
     "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
   check('watching leaves the stored table as it was', table.equals(saved));
+
+  // The keyboard pointer on the page: F2 puts the pointer on the nearest
+  // cell's centre and says so under the screen, an arrow goes to the next
+  // cell, F2 again ends it.
+  const press = async (key, code, keyCode) => {
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
+  };
+  const mouseOf = (s) => [Math.floor(s.mouse / 1000), s.mouse % 1000];
+  await press('F2', 'F2', 113);
+  const on = await waitFor('the keyboard pointer', (s) => s.pointerHint !== '' && s.mouse !== 320175, 5000)
+    .catch(() => null);
+  await press('ArrowRight', 'ArrowRight', 39);
+  const moved = on && await waitFor('the pointer a cell on', (s) => s.mouse !== on.mouse, 5000).catch(() => null);
+  await press('F2', 'F2', 113);
+  const off = await waitFor('the keyboard pointer off', (s) => s.pointerHint === '', 5000).catch(() => null);
+  check('F2 and an arrow move the page\'s pointer from cell centre to cell centre',
+        on && moved && off && mouseOf(on).join() === '337,164' && mouseOf(moved).join() === '378,164',
+        on ? `${mouseOf(on)} then ${moved ? mouseOf(moved) : '-'}, "${on.pointerHint}"` : 'no hint');
 }
 
 // --- the desktop -------------------------------------------------------------------
