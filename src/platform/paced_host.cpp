@@ -35,7 +35,7 @@ void PacedHost::presentIfDue() {
 // it goes on at its pace instead of hurrying.  The time a pass slept past
 // its end on purpose is no lag: the burst after it catches up at once.
 void PacedHost::keepPace() {
-    const int64_t lag = clock.lagToLetOff(hostMicros() - sleptAhead);
+    const int64_t lag = clock.lagToLetOff(hostMicros() - sleptAhead - hurryMicros());
     if (lag == 0) return;
     letOff(lag);
     nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);

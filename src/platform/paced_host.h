@@ -96,6 +96,10 @@ protected:
     // The machine is `lagMicros` behind: the host clock's origin moves on by
     // that (and the times of the input waiting with it).
     virtual void letOff(int64_t lagMicros) = 0;
+    // How far the host's clock may run ahead of the machine's before the
+    // machine is let off: a moment (PacedClock), and this much more for a
+    // host that wants the machine to hurry (a film watched fast).
+    virtual int64_t hurryMicros() const { return 0; }
     // Whether a picture can be shown now (a minimized window shows none).
     virtual bool canShow() const = 0;
     // The host wants the picture shown again though it did not change

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/base64.h"
 #include "platform/screen.h"
 #include "platform/text_lines.h"
 
@@ -150,6 +151,10 @@ bool parseDate(const std::string& word, WallClock& clock, std::string& problem) 
     return true;
 }
 
+// A table is read only that far by the program; a longer one is no table a
+// recording holds.
+constexpr size_t MaxTableText = (MaxTableBytes + 2) / 3 * 4;
+
 bool parsePosition(LineReader& reader, ScriptEvent& event, std::string& problem) {
     const std::string xs = reader.word(), ys = reader.word();
     const auto x = integer(xs, 0, ScreenWidth - 1);
@@ -255,7 +260,8 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settin
     if (reader.atEnd()) return true;
     const std::string command = reader.word();
     if (command == "at") return parseEvent(reader, line, lastTime, script, problem);
-    if (settingsClosed && (command == "clock" || command == "date" || command == "nomouse")) {
+    if (settingsClosed &&
+        (command == "clock" || command == "date" || command == "nomouse" || command == "table")) {
         problem = command + " must come before the first 'at' line of a live script";
         return false;
     }
@@ -266,6 +272,22 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settin
         if (!ok) return false;
     } else if (command == "nomouse") {
         script.mouse = false;
+    } else if (command == "table") {
+        const std::string value = reader.word();
+        if (value == "none") {
+            script.table = StartTable::Missing;
+            script.tableBytes.clear();
+        } else if (value == "empty") {
+            script.table = StartTable::Given;
+            script.tableBytes.clear();
+        } else if (!value.empty() && value.size() <= MaxTableText &&
+                   base64Decode(value, script.tableBytes, Base64Alphabet::Standard)) {
+            script.table = StartTable::Given;
+        } else {
+            problem = "table wants 'none', 'empty' or the table's bytes in base64 (at most " +
+                      std::to_string(MaxTableBytes) + " bytes)";
+            return false;
+        }
     } else {
         problem = "unknown command '" + command + "'";
         return false;

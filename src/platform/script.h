@@ -5,6 +5,9 @@
 //   clock HH:MM:SS.CC        time of day at program start (default 10:00:00.00)
 //   date MM-DD-YYYY          date at program start (default 01-15-1991)
 //   nomouse                  no mouse driver is installed
+//   table none               the run starts without a top-ten table
+//   table BASE64             the run starts with this table (KELPAR.SCR's bytes)
+//   table empty              the run starts with an empty table file
 //   at T key A S             a key, ASCII code A and scan code S (decimal)
 //   at T type TEXT           the printable characters of TEXT as US-keyboard keys
 //   at T move X Y            the pointer to page pixel (X, Y)
@@ -14,7 +17,9 @@
 //   at T close               the window is closed
 //
 // T is in virtual seconds since program start (decimals allowed); the times
-// of the `at` lines never decrease.
+// of the `at` lines never decrease.  A script with a `table` line (a
+// recorded game) is replayed from that table alone: the runner keeps it in a
+// scratch folder of its own, and the player's table is never read or written.
 #pragma once
 
 #include <cstdint>
@@ -38,9 +43,21 @@ struct ScriptEvent {
     int line = 0;                             // where it stands in the script
 };
 
+// The program reads no more of a table than this; a recording keeps as much.
+constexpr size_t MaxTableBytes = 4096;
+
+// The top-ten table the run starts with.
+enum class StartTable {
+    Unsaid,    // no `table` line: the table where the run finds it
+    Missing,   // `table none`
+    Given,     // `table BASE64` (or `table empty`): Script::tableBytes
+};
+
 struct Script {
     WallClock clock;   // date and time of day at program start
     bool mouse = true;
+    StartTable table = StartTable::Unsaid;
+    std::string tableBytes;
     std::vector<ScriptEvent> events;   // in time order
 };
 
@@ -56,7 +73,7 @@ public:
     // Adds the next line's settings or events to `script`.  On a bad line
     // returns false with `error` naming the line.
     bool add(const std::string& lineText, Script& script, std::string& error);
-    // From now on `clock`, `date` and `nomouse` are bad lines: the machine
+    // From now on `clock`, `date`, `nomouse` and `table` are bad lines: the machine
     // has started with the settings it had.
     void closeSettings() { settingsClosed = true; }
     int lineCount() const { return line; }

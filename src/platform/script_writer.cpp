@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base64.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -15,9 +16,26 @@ std::string scriptSeconds(int64_t micros) {
     return text;
 }
 
+TableAtStart tableAtStart(const std::string& path) {
+    TableAtStart table;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        if (errno == ENOENT) table.kind = StartTable::Missing;
+        return table;
+    }
+    table.bytes.resize(MaxTableBytes);
+    table.bytes.resize(std::fread(table.bytes.data(), 1, MaxTableBytes, file));
+    // A folder opens on some systems but does not read.
+    if (std::ferror(file) == 0) table.kind = StartTable::Given;
+    else table.bytes.clear();
+    std::fclose(file);
+    return table;
+}
+
 ScriptWriter::~ScriptWriter() { close(); }
 
-bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error) {
+bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error,
+                        const TableAtStart& table) {
     close();
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
@@ -29,6 +47,12 @@ bool ScriptWriter::open(const std::string& path, const WallClock& start, std::st
                  "clock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
                  start.hour, start.minute, start.second, start.hundredth, start.month, start.day,
                  start.year);
+    if (table.kind == StartTable::Missing)
+        std::fputs("table none\n", file);
+    else if (table.kind == StartTable::Given && table.bytes.empty())
+        std::fputs("table empty\n", file);
+    else if (table.kind == StartTable::Given)
+        std::fprintf(file, "table %s\n", base64Encode(table.bytes).c_str());
     std::fflush(file);
     movePending = false;
     lastX = lastY = -1;

@@ -16,8 +16,20 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/script.h"
 
 namespace platform {
+
+// The top-ten table a game starts with, as its recording keeps it.
+struct TableAtStart {
+    StartTable kind = StartTable::Unsaid;
+    std::string bytes;   // Given: the first MaxTableBytes of the file
+};
+
+// What a recording says of the table at `path`: Missing when there is no
+// such file, Given with its bytes when it reads, Unsaid when something is
+// there that cannot be read (the replay then finds its table where it runs).
+TableAtStart tableAtStart(const std::string& path);
 
 class ScriptWriter {
 public:
@@ -26,8 +38,10 @@ public:
     ScriptWriter(const ScriptWriter&) = delete;
     ScriptWriter& operator=(const ScriptWriter&) = delete;
 
-    // Starts the script in `path` with the date and time of day at start.
-    bool open(const std::string& path, const WallClock& start, std::string& error);
+    // Starts the script in `path` with the date and time of day at start,
+    // and the table the game starts with.
+    bool open(const std::string& path, const WallClock& start, std::string& error,
+              const TableAtStart& table = {});
     bool isOpen() const { return file != nullptr; }
     void close();
 

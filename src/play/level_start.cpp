@@ -56,7 +56,14 @@ void presentBoats() {
 
 }  // namespace
 
+namespace {
+void (*levelStartHook)() = nullptr;
+}  // namespace
+
+void setLevelStartHook(void (*hook)()) { levelStartHook = hook; }
+
 void startLevel() {
+    if (levelStartHook != nullptr) levelStartHook();
     // The label's shadow attribute shows light cyan in play.
     platform::setPaletteEntry(9, 11);
     // Later levels keep the old screen on the monitor while the new board is

@@ -6,4 +6,8 @@ namespace play {
 
 void startLevel();
 
+// Called as every level begins, before its board is dealt (null: nothing).
+// The program may set it: the page's film runs fast up to the next level.
+void setLevelStartHook(void (*hook)());
+
 }  // namespace play

@@ -51,6 +51,8 @@ constexpr ButtonArea panelButtons[] = {
     {Button::Quit, 420, 322, 502, 340, false},
 };
 
+constexpr int CellWidth = 41, CellHeight = 31;
+
 bool onWhirlpool() { return level.whirlCol == level.boatCol && level.whirlRow == level.boatRow; }
 
 int& cell(int col, int row) { return board[size_t(col)][size_t(row)]; }
@@ -238,6 +240,18 @@ PlayOutcome playLoop() {
 
 void errorBeep() {
     state::tone(200, 0.3);
+}
+
+std::vector<platform::PointerStop> keyboardPointerStops() {
+    board::fillPixelTables();
+    std::vector<platform::PointerStop> stops;
+    for (int row = 1; row <= board::Rows; ++row)
+        for (int col = 1; col <= board::Columns; ++col)
+            stops.push_back({board::colX[size_t(col)] + CellWidth / 2,
+                             board::rowY[size_t(row)] + CellHeight / 2});
+    for (const ButtonArea& b : panelButtons)
+        stops.push_back({(b.left + b.right) / 2, (b.top + b.bottom) / 2});
+    return stops;
 }
 
 }  // namespace play

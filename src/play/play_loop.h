@@ -2,6 +2,10 @@
 // and at most one click, until the level is over or the player quits.
 #pragma once
 
+#include <vector>
+
+#include "platform/key_pointer.h"
+
 namespace play {
 
 enum class PlayOutcome { LevelOver, Quit };
@@ -12,6 +16,10 @@ PlayOutcome playLoop();
 // program.
 enum class PassResult { Continue, LevelOver, Quit };
 PassResult playPass();
+
+// Where the keyboard pointer stops: the centre of every cell of the sea
+// and of every panel button.
+std::vector<platform::PointerStop> keyboardPointerStops();
 
 // 200 Hz for 0.3 tick, unless the sound is off.
 void errorBeep();

@@ -6,7 +6,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/key_pointer.h"
+#include "platform/script_writer.h"
 #include "platform/sdl/sdl_backend.h"
+#include "play/play_loop.h"
+#include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -29,6 +33,9 @@ const char* const helpText =
     "\n"
     "F12 saves a picture of the screen in the current folder (else in the pictures\n"
     "folder or the home folder).\n"
+    "F2 switches the keyboard pointer on and off: the arrows move it from cell to\n"
+    "cell and button to button, Space or Enter clicks, Backspace or Delete\n"
+    "right-clicks.\n"
     "The data files are looked for in the current folder, beside the program and in\n"
     "the installed share/games/kelpar; KELPAR.SCR, the top ten, stays beside them when that\n"
     "folder is writable, else in $XDG_DATA_HOME/kelpar (~/.local/share/kelpar).\n";
@@ -88,7 +95,12 @@ int main(int argc, char** argv) {
     }
     if (!options.recordPath.empty()) {
         std::string error;
-        if (!backend.recordTo(options.recordPath, error)) {
+        // The recording holds the table the game starts with, so that it
+        // replays the same anywhere.
+        const std::string table = places.scoreFolder.empty()
+                                      ? std::string(scores::ScoreFileName)
+                                      : places.scoreFolder + "/" + scores::ScoreFileName;
+        if (!backend.recordTo(options.recordPath, error, platform::tableAtStart(table))) {
             std::fprintf(stderr, "kelpar: %s\n", error.c_str());
             return 1;
         }
@@ -98,6 +110,7 @@ int main(int argc, char** argv) {
                    stderr);
     });
     if (options.fullscreen) backend.toggleFullscreen();
+    platform::setPointerStops(play::keyboardPointerStops());
     platform::setBackend(&backend);
     return shell::runProgram();
 }

@@ -1,4 +1,5 @@
 // kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
+// kelpar-headless --share FILE BASE_URL
 // kelpar-headless --help | --version
 //
 // Runs the program on the headless machine in the current directory (its data
@@ -12,16 +13,31 @@
 // every shot or dump is answered with "at T dumped FILE" on standard output
 // before the next line is read, so that a program can watch the screen and
 // decide its next input.  A bad line then stops the run with status 2.
+//
+// --share prints the link that plays the recorded game FILE in the page at
+// BASE_URL: BASE_URL#watch= and the script compressed with raw deflate, in
+// base64url.
+//
+// A script with a `table` line (a recorded game) runs from that table in a
+// scratch folder of its own, removed at the end: the table of the folder it
+// runs in, or of the user's data folder, is neither read nor written.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
 
+#include <zlib.h>
+
+#include "platform/base64.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/script.h"
+#include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -35,6 +51,7 @@ constexpr long long LongestScript = 64LL << 20;
 
 const char* const usageText =
     "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n"
+    "       kelpar-headless --share FILE BASE_URL\n"
     "       kelpar-headless --help | --version\n";
 
 const char* const helpText =
@@ -46,9 +63,13 @@ const char* const helpText =
     "  --limit SECONDS   stop at this virtual time (default 7200), exit status 3\n"
     "  --help            this text\n"
     "  --version         the version\n"
+    "  --share FILE URL  print the link that plays the recorded game FILE in the\n"
+    "                    page at URL\n"
     "\n"
     "A script line is one of (times in virtual seconds, in time order):\n"
     "  clock HH:MM:SS.CC    date MM-DD-YYYY    nomouse\n"
+    "  table none|empty|BASE64   the top-ten table the run starts with, kept in a\n"
+    "                       scratch folder of the run's own\n"
     "  at T key ASCII SCAN  at T type TEXT     at T move X Y\n"
     "  at T click X Y [left|right]             at T close\n"
     "  at T shot FILE.png   at T dump FILE\n"
@@ -90,11 +111,85 @@ bool parseLimit(const std::string& text, double& seconds) {
     return end == text.c_str() + text.size() && seconds >= 0 && seconds <= 1e9;
 }
 
+// The bytes of `text` compressed with raw deflate (no zlib header), as the
+// page's DecompressionStream("deflate-raw") reads them.
+bool rawDeflate(const std::string& text, std::string& packed) {
+    z_stream stream{};
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+        return false;
+    packed.resize(deflateBound(&stream, static_cast<uLong>(text.size())));
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_out = static_cast<uInt>(packed.size());
+    const int result = deflate(&stream, Z_FINISH);
+    packed.resize(stream.total_out);
+    deflateEnd(&stream);
+    return result == Z_STREAM_END;
+}
+
+// --share FILE BASE_URL: the link, once the file has read as a script.
+int share(const std::string& path, std::string baseUrl) {
+    std::string text, error, reason, packed;
+    if (!readFile(path, text, reason)) {
+        std::cerr << "kelpar-headless: cannot read script " << path << ": " << reason << "\n";
+        return ExitBadUse;
+    }
+    platform::Script script;
+    if (!platform::parseScript(text, script, error)) {
+        std::cerr << "kelpar-headless: " << path << ": " << error << "\n";
+        return ExitBadUse;
+    }
+    if (baseUrl.empty()) return usage("--share wants the address of the page");
+    baseUrl = baseUrl.substr(0, baseUrl.find('#'));
+    if (!rawDeflate(text, packed)) {
+        std::cerr << "kelpar-headless: cannot compress " << path << "\n";
+        return 1;
+    }
+    std::printf("%s#watch=%s\n", baseUrl.c_str(),
+                platform::base64Encode(packed, platform::Base64Alphabet::Url).c_str());
+    return 0;
+}
+
+// A folder of the run's own for the table a script brings, gone at the end.
+class ScratchTable {
+public:
+    ~ScratchTable() {
+        std::error_code ignored;
+        if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+    }
+    // False with the reason when the folder or its table cannot be made.
+    bool make(const platform::Script& script, std::string& reason) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp != nullptr && tmp[0] == '/' ? tmp : "/tmp") +
+                              "/kelpar-replay-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            reason = std::strerror(errno);
+            return false;
+        }
+        folder = pattern;
+        if (script.table != platform::StartTable::Given) return true;
+        const std::string path = folder + "/" + scores::ScoreFileName;
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        bool ok = file != nullptr &&
+                  std::fwrite(script.tableBytes.data(), 1, script.tableBytes.size(), file) ==
+                      script.tableBytes.size();
+        if (file != nullptr) ok = std::fclose(file) == 0 && ok;
+        if (!ok) reason = "cannot write " + path;
+        return ok;
+    }
+    std::string folder;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string scriptPath, tonesPath;
     platform::headless::RunOptions options;
+    if (argc >= 2 && std::string(argv[1]) == "--share") {
+        if (argc != 4) return usage("--share wants a script file and the address of the page");
+        return share(argv[2], argv[3]);
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -148,8 +243,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    ScratchTable scratch;
+    if (script.table != platform::StartTable::Unsaid) {
+        std::string reason;
+        if (!scratch.make(script, reason)) {
+            std::cerr << "kelpar-headless: no scratch folder for the script's table: " << reason
+                      << "\n";
+            return 1;
+        }
+    }
     // The current folder, else the installed data.
-    const shell::FilePlaces places = shell::settleFilePlaces(false);
+    const shell::FilePlaces places = shell::settleFilePlaces(false, scratch.folder);
     if (!places.found) std::fputs(shell::missingDataReport(places).c_str(), stderr);
     platform::headless::RunResult result;
     try {

@@ -1,26 +1,90 @@
 // The game in a web page: the program on the page's machine.  Its folder is
 // /kelpar, where the packed data files are unpacked and where the page has
 // put back KELPAR.SCR from the browser's storage before the program starts.
+//
+// A page opened with a shared game (#watch=...) has put the recording in
+// FilmPath instead: the machine plays it as a film, from the table it
+// holds, and the browser's storage is neither read nor written.  Otherwise
+// the session is recorded in RecordingPath, for the page to share.
 #include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/backend.h"
+#include "platform/key_pointer.h"
+#include "platform/script.h"
+#include "platform/script_writer.h"
 #include "platform/web/web_backend.h"
+#include "play/level_start.h"
+#include "play/play_loop.h"
+#include "scores/score_file.h"
 #include "shell/kelpar.h"
 
 namespace {
 
+constexpr const char* FilmPath = "/tmp/kelpar-film.txt";
+constexpr const char* RecordingPath = "/tmp/kelpar-recording.txt";
+
 // The program has ended: the page says so and offers to play again.
 EM_JS(void, webProgramEnded, (int status), { kelparPage.ended(status); });
+// The film could not be read: the page says why.
+EM_JS(void, webFilmRefused, (const char* why), { kelparPage.filmRefused(UTF8ToString(why)); });
+
+bool readWhole(const char* path, std::string& text) {
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) return false;
+    text.clear();
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+    std::fclose(file);
+    return true;
+}
+
+// The table the film starts with, in the page's folder (never the storage).
+bool placeFilmTable(const platform::Script& film) {
+    if (film.table == platform::StartTable::Unsaid) return true;
+    std::remove(scores::ScoreFileName);
+    if (film.table == platform::StartTable::Missing) return true;
+    std::FILE* file = std::fopen(scores::ScoreFileName, "wb");
+    if (file == nullptr) return false;
+    const bool ok = std::fwrite(film.tableBytes.data(), 1, film.tableBytes.size(), file) ==
+                    film.tableBytes.size();
+    return std::fclose(file) == 0 && ok;
+}
 
 }  // namespace
 
 int main() {
     if (chdir("/kelpar") != 0) std::perror("kelpar");
     platform::web::WebBackend backend;
+    std::string filmText;
+    if (readWhole(FilmPath, filmText)) {
+        platform::Script film;
+        std::string error;
+        if (!platform::parseScript(filmText, film, error)) {
+            webFilmRefused(error.c_str());
+            return 2;
+        }
+        if (!placeFilmTable(film)) {
+            webFilmRefused("the recording's table could not be set out");
+            return 2;
+        }
+        backend.watch(std::move(film));
+        play::setLevelStartHook([] {
+            if (auto* b = platform::web::openBackend()) b->levelBegins();
+        });
+    } else {
+        platform::setPointerStops(play::keyboardPointerStops());
+    }
+    const platform::TableAtStart table = platform::tableAtStart(scores::ScoreFileName);
     backend.open();
+    if (!backend.watching()) {
+        std::string error;
+        if (!backend.recordTo(RecordingPath, table, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    }
     platform::setBackend(&backend);
     const int status = shell::runProgram();
     platform::setBackend(nullptr);

@@ -50,7 +50,7 @@ std::string userScoreFolder(const char* xdgDataHome, const char* home) {
     return "";
 }
 
-FilePlaces settleFilePlaces(bool besideProgram) {
+FilePlaces settleFilePlaces(bool besideProgram, const std::string& ownScoreFolder) {
     FilePlaces places;
     const std::string here = currentFolder();
     const std::string program = programFolder();
@@ -67,12 +67,18 @@ FilePlaces settleFilePlaces(bool besideProgram) {
     if (at == places.searched.size()) {
         // The missing-files screen, as in the folder the program started in.
         platform::setDataFolder("");
-        scores::setScoreFolder("");
+        places.scoreFolder = ownScoreFolder;
+        scores::setScoreFolder(ownScoreFolder);
         return places;
     }
     places.found = true;
     places.dataFolder = places.searched[at];
     places.scoreFolder = places.dataFolder;
+    if (!ownScoreFolder.empty()) {
+        places.scoreFolder = ownScoreFolder;
+        scores::setScoreFolder(ownScoreFolder);
+        return places;
+    }
 
     // Installed data belong to every user of the machine; a folder the user
     // cannot write could not keep the table either.

@@ -25,8 +25,10 @@ struct FilePlaces {
 // the current folder itself) and tells the score file where to
 // live.  `besideProgram`: whether the program's own folder is searched (the
 // headless runner, whose tests run in folders of their own, looks only in
-// the current folder and the installed one).
-FilePlaces settleFilePlaces(bool besideProgram);
+// the current folder and the installed one).  `ownScoreFolder`: a run with a
+// table of its own (a recorded game replayed) keeps KELPAR.SCR there and
+// never looks at, or makes, the user's folder.
+FilePlaces settleFilePlaces(bool besideProgram, const std::string& ownScoreFolder = "");
 
 // The user's folder for KELPAR.SCR: $XDG_DATA_HOME/kelpar when that is an
 // absolute path, else $HOME/.local/share/kelpar; empty without either.

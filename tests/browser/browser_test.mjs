@@ -25,7 +25,12 @@
 //   - a hidden tab stops the machine's clock and mutes the speaker, and the
 //     game goes on when the tab is shown again;
 //   - the end page shows its message and its button alone (what is drawn,
-//     not the attributes);
+//     not the attributes), with the buttons that share the game;
+//   - the game just played, shared as a link (the page's own and the
+//     runner's --share of the page's recording) and watched: the film's
+//     screens are the runner's for that recording, "Next level" runs fast to
+//     the level's start, a pause stands still, the fastest pace runs to the
+//     end, and the watcher's stored table stays as it was;
 //   - on an emulated phone, by touch alone, in a browser context of its own
 //     (a first run): the layout upright and on its side (the screen fits the
 //     width, then the height; the page's keys below or beside it, never over
@@ -256,7 +261,7 @@ function player(page) {
         if (r.width > 1 && r.height > 1 && style.visibility === 'visible' && +style.opacity > 0)
           shown.push(e.id || e.tagName);
       }
-      const boxes = ['message-text', 'again'].map((id) => {
+      const boxes = ['message-text', 'again', 'share-tools'].map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return [r.left, r.top, r.right, r.bottom];
       });
@@ -289,7 +294,8 @@ function player(page) {
 function checkEndPage(who, end) {
   check(`${who}: the end page shows "KELPAR has ended." and "Play again" alone`,
         end.text === 'KELPAR has ended.' && end.again === 'Play again' &&
-        end.shown.join(' ') === 'message message-text again' && end.stray === 0,
+        end.shown.join(' ') === 'message message-text again share-tools share-game share-file-button' &&
+        end.stray === 0,
         `${end.text} / shown: ${end.shown.join(' ')} / ${end.stray} pixels drawn elsewhere`);
 }
 
@@ -376,6 +382,134 @@ function cellChanged(a, b, cell) {
   return false;
 }
 
+// The runner on a recording of the page's, with shots at `shotTimes`
+// (after the input of the same moment, as the page takes its pictures).
+function replayRecording(name, recording, shotTimes) {
+  const dir = mkdtempSync(path.join(os.tmpdir(), `kelpar-${name}-`));
+  for (const file of ['KELPAR.OV1', 'KELPAR.OV2', 'KELPAR.OV4', 'KELPAR.OV5', 'KELPAR.OV7', 'KELPAR.JFT'])
+    copyFileSync(path.join(dataDir, file), path.join(dir, file));
+  const head = [], events = [];
+  for (const line of recording.split('\n')) {
+    const at = /^at (\S+) /.exec(line);
+    if (at) events.push({ at: Math.round(Number(at[1]) * 1e6), line: line.slice(at[0].length) });
+    else if (line.trim()) head.push(line);
+  }
+  shotTimes.forEach((t, n) => events.push({ at: t, line: `shot shot${n}.png` }));
+  events.sort((a, b) => a.at - b.at);
+  const lines = [...head, ...events.map((e) => `at ${(e.at / 1e6).toFixed(6)} ${e.line}`)];
+  writeFileSync(path.join(dir, 'script.txt'), lines.join('\n') + '\n');
+  let ended = null;
+  try {
+    ended = execFileSync(path.resolve(runner), ['--script', 'script.txt', '--limit', '600'],
+                         { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] }).toString();
+  } catch (e) {
+    ended = e.stdout ? e.stdout.toString() : String(e);
+  }
+  const shots = shotTimes.map((_, n) => decodePng(readFileSync(path.join(dir, `shot${n}.png`))).rgb);
+  let table = true;
+  try { readFileSync(path.join(dir, 'KELPAR.SCR')); } catch { table = false; }
+  rmSync(dir, { recursive: true, force: true });
+  return { shots, ended, table };
+}
+
+// The game just played, shared and watched.
+async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, movePointer }, saved,
+                            escapeAt, tileAt) {
+  const recording = await page.evaluate(
+    "new TextDecoder().decode(FS.readFile('/tmp/kelpar-recording.txt'))");
+  check('the page recorded its game from the table it started with',
+        /^table none$/m.test(recording) && /^at [\d.]+ click /m.test(recording), recording.split('\n').slice(0, 4).join(' | '));
+  // The page's own link holds the recording; so does the runner's.
+  const pageLink = await page.evaluate(`(async () => {
+    document.getElementById('share-game').click();
+    for (let i = 0; i < 100 && !document.getElementById('share-link').value; ++i)
+      await new Promise((r) => setTimeout(r, 20));
+    return document.getElementById('share-link').value;
+  })()`);
+  const scratch = mkdtempSync(path.join(os.tmpdir(), 'kelpar-share-'));
+  writeFileSync(path.join(scratch, 'game.txt'), recording);
+  const runnerLink = execFileSync(path.resolve(runner), ['--share', path.join(scratch, 'game.txt'), `${url}index.html`])
+    .toString().trim();
+  rmSync(scratch, { recursive: true, force: true });
+  const unpacked = await page.evaluate(`(async () => {
+    const code = ${JSON.stringify(pageLink)}.split('#watch=')[1].replace(/-/g, '+').replace(/_/g, '/');
+    const bytes = Uint8Array.from(atob(code), (c) => c.charCodeAt(0));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    return new TextDecoder().decode(await new Response(stream).arrayBuffer());
+  })()`);
+  check('the page\'s link of the game holds its recording', unpacked === recording,
+        pageLink.slice(0, 60));
+
+  // The runner's link in the page: the film, with the watcher's input ignored.
+  await page.send('Page.navigate', { url: runnerLink });
+  await waitFor('the film\'s first picture', (s) => s.shown && s.watching, 20000);
+  await movePointer(100, 100);
+  const film = [];
+  // Next level at once: as fast as it goes to the start of the first level
+  // (the board is dealt behind the title), then the pace it had.
+  const skipStart = Date.now();
+  await page.evaluate("document.getElementById('film-next').click()");
+  const atLevel = await waitFor('the level\'s start', (s) => s.paces.length >= 2, 20000);
+  const skipMillis = Date.now() - skipStart;
+  const [[fast, from], [back, to]] = atLevel.paces;
+  check('next level runs fast to the level\'s start, then at the pace before',
+        fast === 1000 && back === 1 && to > from && to > 1e6 && to < escapeAt && skipMillis < 2000,
+        `from ${(from / 1e6).toFixed(2)} s to ${(to / 1e6).toFixed(2)} s in ${skipMillis} ms`);
+  await untilMachineTime(Math.max(3.6e6, to + 0.2e6));
+  film.push(await capture('film directions'));
+  await untilMachineTime(escapeAt + 1.6e6);
+  film.push(await capture('film boat fact'));
+  await page.evaluate("document.querySelector('#film button[data-pace=\"4\"]').click()");
+  await waitFor('the pace of four', (s) => s.pace === 4, 5000);
+  await page.evaluate("document.querySelector('#film button[data-pace=\"1\"]').click()");
+  await waitFor('the pace of one', (s) => s.pace === 1, 5000);
+  await untilMachineTime(tileAt + 0.4e6);
+  film.push(await capture('film tile turned'));
+  await page.evaluate("document.getElementById('film-pause').click()");
+  // (The step the machine is in when the pause comes still ends: its time
+  // is that step's end from its start.)
+  await waitFor('the pause', (s) => s.pace === 0, 5000);
+  await sleep(300);
+  const paused = await state();
+  await sleep(700);
+  const later = await state();
+  check('a paused film stands still', later.now === paused.now,
+        `${((later.now - paused.now) / 1e3).toFixed(0)} ms of the film in 700 ms`);
+  await page.evaluate("document.querySelector('#film button[data-pace=\"1000\"]').click()");
+  const end = await waitFor('the film\'s end', (s) => s.ended !== null, 60000);
+  check('the film plays to the game\'s end', end.ended === 0 && end.storage === false);
+  const replay = replayRecording('film', recording, shotTimesOf(film));
+  compareShots(film, replay);
+  check('the runner plays the recording to its end from its own table', /^ended /.test(replay.ended) && !replay.table,
+        replay.ended.trim());
+
+  // The watcher's table is the one they had; the page is the game again.
+  await page.send('Page.navigate', { url: address });
+  await waitFor('the game again', (s) => s.shown && !s.watching && s.ended === null, 20000);
+  const table = Buffer.from(await page.evaluate(
+    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
+  check('watching leaves the stored table as it was', table.equals(saved));
+
+  // The keyboard pointer on the page: F2 puts the pointer on the nearest
+  // cell's centre and says so under the screen, an arrow goes to the next
+  // cell, F2 again ends it.
+  const press = async (key, code, keyCode) => {
+    await page.send('Input.dispatchKeyEvent', { type: 'keyDown', key, code, windowsVirtualKeyCode: keyCode });
+    await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
+  };
+  const mouseOf = (s) => [Math.floor(s.mouse / 1000), s.mouse % 1000];
+  await press('F2', 'F2', 113);
+  const on = await waitFor('the keyboard pointer', (s) => s.pointerHint !== '' && s.mouse !== 320175, 5000)
+    .catch(() => null);
+  await press('ArrowRight', 'ArrowRight', 39);
+  const moved = on && await waitFor('the pointer a cell on', (s) => s.mouse !== on.mouse, 5000).catch(() => null);
+  await press('F2', 'F2', 113);
+  const off = await waitFor('the keyboard pointer off', (s) => s.pointerHint === '', 5000).catch(() => null);
+  check('F2 and an arrow move the page\'s pointer from cell centre to cell centre',
+        on && moved && off && mouseOf(on).join() === '337,164' && mouseOf(moved).join() === '378,164',
+        on ? `${mouseOf(on)} then ${moved ? mouseOf(moved) : '-'}, "${on.pointerHint}"` : 'no hint');
+}
+
 // --- the desktop -------------------------------------------------------------------
 
 let cpuWaiting = NaN, cpuPlaying = NaN;
@@ -429,6 +563,7 @@ async function desktopRun(player) {
 
   // Esc: the boat fact over the new board.
   await key('Escape');
+  const escapeAt = inputs.at(-1).at;
   await untilMachineTime(inputs.at(-1).at + 1.6e6);
   captures.push(await capture('boat fact'));
 
@@ -440,6 +575,7 @@ async function desktopRun(player) {
     await sleep(100);
   };
   await turnATile('', player, click, away, captures);
+  const tileAt = inputs.at(-1).at;
   await throttle(1);
   cpuPlaying = await cpuShare(3);
 
@@ -481,6 +617,9 @@ async function desktopRun(player) {
     "btoa(String.fromCharCode.apply(null, FS.readFile('/saved/KELPAR.SCR')))"), 'base64');
   check('KELPAR.SCR in the browser is the runner\'s', replay.scores && saved.equals(replay.scores),
         `${saved.length} bytes`);
+
+  // The game just played, shared and watched; then the page as it was.
+  await watchTheGame(player, saved, escapeAt, tileAt);
 
   // A reload (the button): the table is back, and the second run starts
   // without the directions, as the runner's does with that file.

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <string>
 
+#include <zlib.h>
+
+#include "platform/base64.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
@@ -103,6 +106,75 @@ TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {
     EXPECT_EQ(o.exitCode, 1);
     EXPECT_NE(o.errors.find("the tone log /dev/full could not be written"), std::string::npos)
         << o.errors;
+}
+
+// A script with a table runs from it alone, in a folder of its own: the
+// table where it runs is neither read nor written, and without a table line
+// that one is used as before.
+TEST(RunnerTable, AScriptsTableIsTheOneTheRunStartsWithAndNoOtherIsTouched) {
+    const std::string dir = testsupport::makeTempDir("runner-table");
+    testsupport::copyDataFiles(dir);
+    const std::string mine = "JKL,1234,5,01-02-1990\r\n";
+    std::ofstream(dir + "/KELPAR.SCR", std::ios::binary) << mine;
+    const std::string end = "at 4 dump d.raw\nat 4.1 close\n";
+    bool tableHere = true;
+    auto screenWith = [&](const std::string& tableLine) {
+        std::ofstream(dir + "/s.txt") << tableLine << end;
+        const Outcome o = runner(dir, "--script s.txt");
+        EXPECT_EQ(o.exitCode, 0) << tableLine << o.errors;
+        if (tableHere) {
+            EXPECT_EQ(testsupport::readFile(dir + "/KELPAR.SCR"), mine) << tableLine;
+        }
+        return testsupport::readFile(dir + "/d.raw");
+    };
+    const std::string firstRun = screenWith("table none\n");
+    const std::string withMine = screenWith("table " + platform::base64Encode(mine) + "\n");
+    const std::string here = screenWith("");
+    EXPECT_FALSE(firstRun.empty());
+    EXPECT_NE(firstRun, withMine);   // the directions of a first run
+    EXPECT_EQ(withMine, here);
+    fs::remove(dir + "/KELPAR.SCR");
+    tableHere = false;
+    EXPECT_EQ(screenWith("table none\n"), firstRun);
+    EXPECT_FALSE(fs::exists(dir + "/KELPAR.SCR"));
+    fs::remove_all(dir);
+}
+
+// The link of a recorded game: the page's address, #watch= and the script
+// compressed with raw deflate in base64url, which gives the script back.
+TEST_F(Runner, ShareMakesTheLinkThatHoldsTheScript) {
+    const std::string text = "clock 11:00:00.00\ntable none\nat 1.5 key 13 28\nat 2 close\n";
+    writeScript(text);
+    const Outcome o = runner(dir, "--share s.txt 'https://example.org/kelpar/index.html#old'");
+    ASSERT_EQ(o.exitCode, 0) << o.errors;
+    const std::string start = "https://example.org/kelpar/index.html#watch=";
+    ASSERT_EQ(o.output.substr(0, start.size()), start) << o.output;
+    ASSERT_EQ(o.output.back(), '\n');
+    const std::string code = o.output.substr(start.size(), o.output.size() - start.size() - 1);
+    EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+              std::string::npos);
+    std::string packed;
+    ASSERT_TRUE(platform::base64Decode(code, packed, platform::Base64Alphabet::Url));
+    z_stream stream{};
+    ASSERT_EQ(inflateInit2(&stream, -15), Z_OK);
+    std::string back(4096, '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(packed.data());
+    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_out = reinterpret_cast<Bytef*>(back.data());
+    stream.avail_out = static_cast<uInt>(back.size());
+    EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
+    back.resize(stream.total_out);
+    inflateEnd(&stream);
+    EXPECT_EQ(back, text);
+
+    // A file that is no script, or a missing one, gives no link.
+    writeScript("at 1 wiggle\n");
+    for (const char* args : {"--share s.txt http://x/", "--share nowhere.txt http://x/",
+                             "--share s.txt", "--share s.txt http://x/ more"}) {
+        const Outcome bad = runner(dir, args);
+        EXPECT_EQ(bad.exitCode, 2) << args;
+        EXPECT_EQ(bad.output, "") << args;
+    }
 }
 
 TEST_F(Runner, RefusesABadCommandLine) {

@@ -2,9 +2,12 @@
 // how a bad line is reported.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "platform/base64.h"
 #include "platform/script.h"
+#include "platform/script_writer.h"
 
 using namespace platform;
 
@@ -115,10 +118,86 @@ TEST(Script, CommentsMayFollowTheWordsOfALineButNotTheTextToType) {
     EXPECT_EQ(s.events[6].ascii, 'y');
 }
 
+TEST(Script, TableLinesSayWhatTableTheRunStartsWith) {
+    const struct {
+        const char* text;
+        StartTable kind;
+        std::string bytes;
+    } cases[] = {
+        {"at 1 close\n", StartTable::Unsaid, ""},
+        {"table none\n", StartTable::Missing, ""},
+        {"table empty\n", StartTable::Given, ""},
+        {"table QUJD\n", StartTable::Given, "ABC"},
+        {"table AAEC/w==  # four bytes\n", StartTable::Given, std::string("\0\1\2\xff", 4)},
+        {"table AAEC/w\n", StartTable::Given, std::string("\0\1\2\xff", 4)},
+    };
+    for (const auto& c : cases) {
+        Script s;
+        std::string error;
+        ASSERT_TRUE(parseScript(c.text, s, error)) << c.text << error;
+        EXPECT_EQ(s.table, c.kind) << c.text;
+        EXPECT_EQ(s.tableBytes, c.bytes) << c.text;
+    }
+}
+
+TEST(Base64, RoundTripsEveryLengthInBothAlphabets) {
+    std::string bytes;
+    for (int n = 0; n < 70; ++n) {
+        for (Base64Alphabet a : {Base64Alphabet::Standard, Base64Alphabet::Url}) {
+            const std::string text = base64Encode(bytes, a);
+            EXPECT_EQ(text.find(a == Base64Alphabet::Url ? '+' : '-'), std::string::npos);
+            std::string back;
+            ASSERT_TRUE(base64Decode(text, back, a)) << n;
+            EXPECT_EQ(back, bytes) << n;
+        }
+        bytes += static_cast<char>(n * 37 + 250);
+    }
+    EXPECT_EQ(base64Encode("\xfb\xff", Base64Alphabet::Standard), "+/8=");
+    EXPECT_EQ(base64Encode("\xfb\xff", Base64Alphabet::Url), "-_8");
+    std::string out;
+    for (const char* bad : {"A", "AB=C", "A===", "QU*D", "QUI", "QUJ", "QR=="})
+        EXPECT_EQ(base64Decode(bad, out), std::string(bad) == "QUI") << bad;
+}
+
+TEST(ScriptWriter, ARecordingStartsWithTheTableOfItsGame) {
+    const std::string dir = testing::TempDir();
+    const std::string table = dir + "/table-at-start.scr", script = dir + "/recorded.txt";
+    std::remove(table.c_str());
+    const std::string bytes = std::string("row\r\n\0\xff", 7) + std::string(5000, 'x');
+    for (int run = 0; run < 3; ++run) {
+        if (run > 0) {   // an empty table, then a long one
+            std::FILE* f = std::fopen(table.c_str(), "wb");
+            if (run == 2) std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        std::string error;
+        {
+            ScriptWriter writer;
+            ASSERT_TRUE(writer.open(script, WallClock{}, error, tableAtStart(table))) << error;
+            writer.key(500000, 13, 28);
+        }
+        std::FILE* f = std::fopen(script.c_str(), "rb");
+        std::string text(20000, '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), f));
+        std::fclose(f);
+        Script s;
+        ASSERT_TRUE(parseScript(text, s, error)) << error;
+        EXPECT_EQ(s.table, run == 0 ? StartTable::Missing : StartTable::Given) << run;
+        // The program reads no more of a table than its first 4096 bytes.
+        EXPECT_EQ(s.tableBytes, run == 2 ? bytes.substr(0, MaxTableBytes) : "") << run;
+        ASSERT_EQ(s.events.size(), 1u);
+    }
+    std::remove(table.c_str());
+    std::remove(script.c_str());
+}
+
 struct BadLine {
     const char* text;
     const char* error;   // the start of the expected message
 };
+
+// More than the 4096 bytes a table is read to.
+const std::string tooLongTable = "table " + std::string(5468, 'A') + "\n";
 
 class BadScript : public testing::TestWithParam<BadLine> {};
 
@@ -156,6 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"clock 10:00:00.5\n", "line 1: clock wants"},
         BadLine{"date 1-15-1991\n", "line 1: date wants"},
         BadLine{"date 02-29-1991\n", "line 1: no such date"},
-        BadLine{"date 13-01-1991\n", "line 1: no such date"}));
+        BadLine{"date 13-01-1991\n", "line 1: no such date"},
+        BadLine{"table\n", "line 1: table wants"}, BadLine{"table QU*D\n", "line 1: table wants"},
+        BadLine{"table QUJD more\n", "line 1: unexpected 'more'"},
+        BadLine{tooLongTable.c_str(), "line 1: table wants"}));
 
 }  // namespace

@@ -2,7 +2,8 @@
 // into SDL's queue from another thread at wall-clock moments, wherever in
 // the game's steps they happen to fall) and recorded with --record's
 // recorder, then replayed by kelpar-headless: the same screens at the same
-// virtual times, the same tones, the same end.
+// virtual times, the same tones, the same end, in an empty folder and
+// beside another player's table, which stays as it was.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -109,8 +111,14 @@ TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const std::string desk = testsupport::makeTempDir("recorded-desktop");
     const std::string replay = testsupport::makeTempDir("recorded-replay");
+    const std::string beside = testsupport::makeTempDir("recorded-beside");
     testsupport::copyDataFiles(desk);
     testsupport::copyDataFiles(replay);
+    testsupport::copyDataFiles(beside);
+    // Another player's table: with it a replay that read it would skip the
+    // directions of the recorded first run.
+    const std::string otherTable = "JKL,1234,5,01-02-1990\r\n";
+    std::ofstream(beside + "/KELPAR.SCR", std::ios::binary) << otherTable;
     const fs::path home = fs::current_path();
     fs::current_path(desk);
 
@@ -119,7 +127,9 @@ TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
     desktop.dumpTimes = {1500000, 3000000, 4200000, 5600000, 6800000, 7600000};
     ASSERT_TRUE(desktop.open()) << desktop.error();
     std::string error;
-    ASSERT_TRUE(desktop.recordTo(desk + "/game.txt", error)) << error;
+    ASSERT_TRUE(desktop.recordTo(desk + "/game.txt", error,
+                                 platform::tableAtStart(desk + "/KELPAR.SCR")))
+        << error;
     int w = 0, h = 0;
     SDL_GetWindowSize(desktop.window(), &w, &h);
     const Uint32 window = SDL_GetWindowID(desktop.window());
@@ -165,20 +175,26 @@ TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
     EXPECT_NE(recorded.find(" click "), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(" right\n"), std::string::npos) << recorded;
     EXPECT_NE(recorded.find(" close\n"), std::string::npos) << recorded;
+    // A first run: the recording says there was no table.
+    EXPECT_NE(recorded.find("\ntable none\n"), std::string::npos) << recorded;
 
-    const testsupport::RunResult run = testsupport::runHeadless(
-        replay, withDumps(recorded, desktop.dumpedAt), "--tones tones.txt --limit 60");
-    ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
-    EXPECT_EQ(run.errors, "");
-    char ended[32];
-    std::snprintf(ended, sizeof ended, "ended %.2f\n", endMicros / 1e6);
-    EXPECT_EQ(run.output, ended);
-
-    for (size_t i = 0; i < desktop.dumpedAt.size(); ++i) {
-        const std::string name = "/d" + std::to_string(i) + ".raw";
-        EXPECT_EQ(testsupport::readFile(replay + name), testsupport::readFile(desk + name))
-            << "screen " << i << " at " << desktop.dumpedAt[i] / 1e6 << " s";
+    for (const std::string& folder : {replay, beside}) {
+        const testsupport::RunResult run = testsupport::runHeadless(
+            folder, withDumps(recorded, desktop.dumpedAt), "--tones tones.txt --limit 60");
+        ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+        EXPECT_EQ(run.errors, "");
+        char ended[32];
+        std::snprintf(ended, sizeof ended, "ended %.2f\n", endMicros / 1e6);
+        EXPECT_EQ(run.output, ended) << folder;
+        for (size_t i = 0; i < desktop.dumpedAt.size(); ++i) {
+            const std::string name = "/d" + std::to_string(i) + ".raw";
+            EXPECT_EQ(testsupport::readFile(folder + name), testsupport::readFile(desk + name))
+                << folder << ": screen " << i << " at " << desktop.dumpedAt[i] / 1e6 << " s";
+        }
     }
+    // The replay kept its table to itself.
+    EXPECT_FALSE(fs::exists(replay + "/KELPAR.SCR"));
+    EXPECT_EQ(testsupport::readFile(beside + "/KELPAR.SCR"), otherTable);
     // The session did change the screen: the game took the keys and clicks.
     EXPECT_NE(testsupport::readFile(desk + "/d0.raw"), testsupport::readFile(desk + "/d5.raw"));
 

@@ -128,8 +128,9 @@ void SdlBackend::toggleFullscreen() {
     windowChanged = true;
 }
 
-bool SdlBackend::recordTo(const std::string& path, std::string& error) {
-    return recorder.open(path, startClock, error);
+bool SdlBackend::recordTo(const std::string& path, std::string& error,
+                          const TableAtStart& table) {
+    return recorder.open(path, startClock, error, table);
 }
 
 int64_t SdlBackend::hostMicros() const { return sdl::microsSince(clockStart); }
@@ -177,6 +178,14 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
         if (error.empty()) error = problem;   // the current folder's reason tells most
     }
     return "";
+}
+
+// The title without a note: the keyboard pointer's line while it is on.
+void SdlBackend::showPlainTitle() {
+    if (video.window() == nullptr) return;
+    SDL_SetWindowTitle(video.window(), keyPointer.on()
+                                           ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
+                                           : "KELPAR");
 }
 
 // The title tells for a moment where the picture went.
@@ -269,17 +278,11 @@ void SdlBackend::enterInput(const SDL_Event& event) {
     switch (event.type) {
     case SDL_KEYDOWN: {
         sdl::BiosKey bios;
-        if (sdl::keyFromPress(event.key.keysym, bios)) {
-            pushKey(bios.ascii, bios.scan);
-            recorder.key(clock.now(), bios.ascii, bios.scan);
-        }
+        if (sdl::keyFromPress(event.key.keysym, bios)) gameKey(bios, event.key.repeat != 0);
         break;
     }
     case SDL_TEXTINPUT:
-        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) {
-            pushKey(bios.ascii, bios.scan);
-            recorder.key(clock.now(), bios.ascii, bios.scan);
-        }
+        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) gameKey(bios, false);
         break;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN: {
@@ -307,10 +310,32 @@ void SdlBackend::enterInput(const SDL_Event& event) {
     }
 }
 
+// The keyboard pointer's keys become the moves and clicks a mouse would
+// give, recorded as such; the others go to the game.
+void SdlBackend::gameKey(const BiosKey& key, bool repeat) {
+    const bool wasOn = keyPointer.on();
+    PointerAction action;
+    if (!keyPointer.take(key, repeat, mouseState().x, mouseState().y, action)) {
+        pushKey(key.ascii, key.scan);
+        recorder.key(clock.now(), key.ascii, key.scan);
+        return;
+    }
+    // A note about a screenshot keeps the title for its moment.
+    if (keyPointer.on() != wasOn && titleUntilMicros == 0) showPlainTitle();
+    if (action.kind == PointerAction::None) return;
+    mouseMovedTo(action.x, action.y);
+    if (action.kind == PointerAction::Move) {
+        recorder.move(action.x, action.y);
+    } else {
+        mouseButtonDown(action.button);
+        recorder.click(clock.now(), action.x, action.y, action.button);
+    }
+}
+
 void SdlBackend::takeEvents() {
     if (titleUntilMicros != 0 && hostMicros() >= titleUntilMicros) {
         titleUntilMicros = 0;
-        if (video.window() != nullptr) SDL_SetWindowTitle(video.window(), "KELPAR");
+        showPlainTitle();
     }
     if (tellSilent && audio.state() == sdl::AudioOut::State::Failed) {
         const std::function<void()> tell = std::move(tellSilent);

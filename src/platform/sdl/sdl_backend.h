@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/key_pointer.h"
 #include "platform/paced_host.h"
 #include "platform/script_writer.h"
 #include "platform/sdl/sdl_audio.h"
@@ -45,8 +46,9 @@ public:
     void close();
     const std::string& error() const { return errorText; }
     void toggleFullscreen();
-    // Writes the session from here on as a kelpar-headless script.
-    bool recordTo(const std::string& path, std::string& error);
+    // Writes the session from here on as a kelpar-headless script that
+    // starts from `table`.
+    bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
 
     // Takes the waiting host events and puts their input into the machine at
     // once; presents when due.
@@ -102,6 +104,9 @@ private:
         int64_t atHost;
         SDL_Event event;
     };
+    // A key for the game, unless the keyboard pointer takes it.
+    void gameKey(const BiosKey& key, bool repeat);
+    void showPlainTitle();
 
     sdl::Video video;
     sdl::AudioOut audio;
@@ -111,6 +116,7 @@ private:
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
     WallClock startClock;
     ScriptWriter recorder;
+    KeyPointer keyPointer;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then

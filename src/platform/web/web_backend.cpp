@@ -45,6 +45,12 @@ EM_JS(void, webWake, (), {
     if (Module.kelparWake) Module.kelparWake();
 });
 
+// The keyboard pointer's line under the screen, and the film's state.
+EM_JS(void, webPointerHint, (const char* text), {
+    kelparPage.pointerHint(text ? UTF8ToString(text) : "");
+});
+EM_JS(void, webFilmState, (double pace, int over), { kelparPage.filmState(pace, over); });
+
 EM_ASYNC_JS(int, webKeepFile, (const char* name), {
     return await kelparPage.keepFile(UTF8ToString(name));
 });
@@ -77,7 +83,7 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
     keys.alt = event->altKey;
     keys.meta = event->metaKey;
     const std::vector<BiosKey> bios = keysFromKeyboardEvent(keys);
-    for (const BiosKey& k : bios) current->keyDown(k);
+    for (const BiosKey& k : bios) current->keyDown(k, event->repeat);
     // The keys the game takes do nothing else in the page (Tab, F1, Backspace).
     return bios.empty() ? EM_FALSE : EM_TRUE;
 }
@@ -86,16 +92,31 @@ EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
 
 WebBackend* openBackend() { return current; }
 
+void WebBackend::watch(Script script) {
+    film = std::move(script);
+    nextFilmEvent = 0;
+}
+
+bool WebBackend::recordTo(const std::string& path, const TableAtStart& table,
+                          std::string& error) {
+    return recorder.open(path, startClock, error, table);
+}
+
 void WebBackend::open() {
     if (opened) return;
-    startMillis = webClockMillis();
-    startClock.hour = webStartClockPart(0);
-    startClock.minute = webStartClockPart(1);
-    startClock.second = webStartClockPart(2);
-    startClock.hundredth = webStartClockPart(3);
-    startClock.month = webStartClockPart(4);
-    startClock.day = webStartClockPart(5);
-    startClock.year = webStartClockPart(6);
+    paceSinceMillis = webClockMillis();
+    paceSinceMicros = 0;
+    if (film) {
+        startClock = film->clock;
+    } else {
+        startClock.hour = webStartClockPart(0);
+        startClock.minute = webStartClockPart(1);
+        startClock.second = webStartClockPart(2);
+        startClock.hundredth = webStartClockPart(3);
+        startClock.month = webStartClockPart(4);
+        startClock.day = webStartClockPart(5);
+        startClock.year = webStartClockPart(6);
+    }
     restartHost();
     lastTurnMicros = 0;
     pending.clear();
@@ -111,15 +132,90 @@ void WebBackend::close() {
     opened = false;
 }
 
+// The page's clock, at the film's pace (1 but for a film).
 int64_t WebBackend::hostMicros() const {
-    return static_cast<int64_t>(std::floor((webClockMillis() - startMillis) * 1000.0));
+    return paceSinceMicros + static_cast<int64_t>(std::floor(
+                                 (webClockMillis() - paceSinceMillis) * 1000.0 * hostPace));
 }
 
 // The page's clock origin moves on by the lag (a hidden tab, a busy computer).
 void WebBackend::letOff(int64_t lag) {
-    startMillis += static_cast<double>(lag) / 1000.0;
+    paceSinceMicros -= lag;
     lastTurnMicros -= lag;   // so the page's next turn is due as it was
     for (PendingInput& p : pending) p.atHost -= lag;
+}
+
+// A frame of the page's, on its clock at the film's pace.
+int64_t WebBackend::frameOnHost() const {
+    return static_cast<int64_t>(FrameMicros * std::max(1.0, hostPace));
+}
+
+// A film watched fast lets the machine run flat out: a page's clock far
+// ahead is the pace asked for, not a lag to forgive.
+int64_t WebBackend::hurryMicros() const {
+    return static_cast<int64_t>(PacedClock::LongestLagMicros * std::max(0.0, hostPace - 1));
+}
+
+// --- the film ---------------------------------------------------------------------
+
+void WebBackend::setPace(double pace) {
+    pace = std::clamp(pace, 0.0, FastestPace);
+    // A pause stops the machine at the step it is in, however far ahead
+    // the page's clock had run.
+    const int64_t now = pace == 0 ? std::min(hostMicros(), clock.now()) : hostMicros();
+    paceSinceMillis = webClockMillis();
+    paceSinceMicros = now;
+    lastTurnMicros = now;
+    hostPace = pace;
+    // The speaker plays the film at its own pace only.
+    if (pace != 1) synth.reset();
+    else if (!synth && audioRate > 0) startAudio(audioRate, audioSamples);
+    skipping = false;
+    webFilmState(hostPace, film && nextFilmEvent >= film->events.size());
+}
+
+void WebBackend::skipToNextLevel() {
+    if (!film || skipping) return;
+    const double before = hostPace > 0 ? hostPace : 1;
+    setPace(FastestPace);
+    paceBeforeSkip = before;
+    skipping = true;
+}
+
+void WebBackend::levelBegins() {
+    if (skipping) setPace(paceBeforeSkip);
+}
+
+// The film's events up to the machine's time enter it as the player's did:
+// at the end of the step they came in.
+void WebBackend::takeFilm() {
+    const std::vector<ScriptEvent>& events = film->events;
+    while (nextFilmEvent < events.size() && events[nextFilmEvent].atMicros <= clock.now()) {
+        const ScriptEvent& event = events[nextFilmEvent++];
+        switch (event.kind) {
+        case EventKind::Key:
+            pushKey(static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan));
+            break;
+        case EventKind::Move:
+            mouseMovedTo(event.x, event.y);
+            break;
+        case EventKind::Click:
+            mouseMovedTo(event.x, event.y);
+            mouseButtonDown(event.button);
+            break;
+        case EventKind::Close:
+            throw QuitRequested{};
+        case EventKind::Shot:
+        case EventKind::Dump:
+            break;
+        }
+        webInputTaken(static_cast<double>(clock.now()));
+        if (nextFilmEvent == events.size()) {
+            // Nothing more will come: a skip has no level to reach.
+            if (skipping) setPace(paceBeforeSkip);
+            webFilmState(hostPace, 1);
+        }
+    }
 }
 
 // --- input ----------------------------------------------------------------------
@@ -138,18 +234,41 @@ void WebBackend::mouseAt(double cssX, double cssY) {
     input.kind = PendingInput::Move;
     input.x = std::clamp(x, 0, ScreenWidth - 1);
     input.y = std::clamp(y, 0, ScreenHeight - 1);
-    queueInput(input);
+    if (!film) queueInput(input);
 }
 
-void WebBackend::keyDown(const BiosKey& key) {
+// The keyboard pointer's keys become a move and a click of the mouse.
+bool WebBackend::keyDown(const BiosKey& key, bool repeat) {
+    if (film) return false;
+    const bool wasOn = keyPointer.on();
+    const int x = pointerX >= 0 ? pointerX : mouseState().x;
+    const int y = pointerY >= 0 ? pointerY : mouseState().y;
+    PointerAction action;
+    if (keyPointer.take(key, repeat, x, y, action)) {
+        if (keyPointer.on() != wasOn) webPointerHint(keyPointer.on() ? KeyPointer::hint() : nullptr);
+        if (action.kind == PointerAction::None) return true;
+        PendingInput input;
+        input.kind = PendingInput::Move;
+        input.x = action.x;
+        input.y = action.y;
+        queueInput(input);
+        if (action.kind == PointerAction::Click) {
+            input.kind = PendingInput::Button;
+            input.button = action.button;
+            queueInput(input);
+        }
+        return true;
+    }
     PendingInput input;
     input.kind = PendingInput::Key;
     input.key = key;
     queueInput(input);
+    return true;
 }
 
+
 void WebBackend::mouseDown(int button) {
-    if (button != 0 && button != 2) return;
+    if (film || (button != 0 && button != 2)) return;
     PendingInput input;
     input.kind = PendingInput::Button;
     input.button = button == 0 ? MouseButton::Left : MouseButton::Right;
@@ -157,6 +276,10 @@ void WebBackend::mouseDown(int button) {
 }
 
 void WebBackend::queueInput(const PendingInput& input) {
+    if (input.kind == PendingInput::Move) {
+        pointerX = input.x;
+        pointerY = input.y;
+    }
     // A page that sends events faster than anyone can type or click is not
     // let to fill the memory: the oldest moves go first.
     if (pending.size() >= MaxPending) {
@@ -170,26 +293,42 @@ void WebBackend::queueInput(const PendingInput& input) {
     webWake();
 }
 
+bool WebBackend::inputWaiting() const {
+    // A film has input to come until its end: the page looks at it every
+    // frame rather than sleeping to the next second.
+    if (film) return nextFilmEvent < film->events.size();
+    return !pending.empty();
+}
+
 void WebBackend::deliverInput(int64_t upToHost) {
+    if (film) {
+        takeFilm();
+        return;
+    }
     size_t taken = 0;
     for (; taken < pending.size() && pending[taken].atHost <= upToHost; ++taken) {
         const PendingInput& input = pending[taken];
         switch (input.kind) {
         case PendingInput::Move:
             mouseMovedTo(input.x, input.y);
+            recorder.move(input.x, input.y);
             break;
         case PendingInput::Key:
             pushKey(input.key.ascii, input.key.scan);
+            recorder.key(clock.now(), input.key.ascii, input.key.scan);
             webInputTaken(static_cast<double>(clock.now()));
             break;
         case PendingInput::Button:
             mouseButtonDown(input.button);
+            recorder.click(clock.now(), mouseState().x, mouseState().y, input.button);
             webInputTaken(static_cast<double>(clock.now()));
             break;
         }
     }
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
+
+void WebBackend::stepEnded() { recorder.endStep(clock.now()); }
 
 // --- presenting -------------------------------------------------------------------
 
@@ -201,7 +340,7 @@ void WebBackend::show(bool content) {
     webPresent(shown.rgba(), presentRects.data(), static_cast<int>(presentRects.size() / 4));
 }
 
-int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + FrameMicros; }
+int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + frameOnHost(); }
 
 // --- waits ------------------------------------------------------------------------
 
@@ -211,6 +350,16 @@ int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + Fr
 // a timer for at least 4 ms; a rest that ends late only puts the machine
 // behind the page's clock, and the next steps catch up.
 void WebBackend::sleepFor(int64_t micros) {
+    if (film) {
+        // A film looks again a frame later at the most, so that a new pace
+        // counts at once; standing still, it looks a frame later.
+        double millis = hostPace > 0 ? static_cast<double>(micros) / hostPace / 1000.0
+                                     : FrameMicros / 1000.0;
+        millis = std::min(millis, FrameMicros / 1000.0);
+        webRest(std::max(0.0, std::ceil(millis)), static_cast<double>(FrameMicros + 1000) / 1000.0);
+        lastTurnMicros = hostMicros();
+        return;
+    }
     webRest(static_cast<double>(std::max<int64_t>(0, (micros + 999) / 1000)),
             static_cast<double>(FrameMicros + 1000) / 1000.0);
     lastTurnMicros = hostMicros();
@@ -218,7 +367,7 @@ void WebBackend::sleepFor(int64_t micros) {
 
 void WebBackend::rest(int64_t micros) { sleepFor(micros); }
 
-int64_t WebBackend::framePeriod() const { return FrameMicros; }
+int64_t WebBackend::framePeriod() const { return frameOnHost(); }
 
 // Gives the page its turn once, without a timer's delay.
 EM_ASYNC_JS(void, webYield, (), {
@@ -232,7 +381,7 @@ EM_ASYNC_JS(void, webYield, (), {
 // A machine that runs behind the page's clock still lets the page run (its
 // events, its drawing) once a frame.  Its events wait in `pending` already.
 void WebBackend::takeEvents() {
-    if (hostMicros() - lastTurnMicros >= FrameMicros) {
+    if (hostMicros() - lastTurnMicros >= frameOnHost()) {
         webYield();
         lastTurnMicros = hostMicros();
     }
@@ -243,11 +392,13 @@ void WebBackend::takeEvents() {
 void WebBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                            double /*durationTicks*/) {
     webToneQueued(frequency, static_cast<double>(startMicros), static_cast<double>(durationMicros));
-    if (synth) synth->push({frequency, startMicros, durationMicros});
+    if (synth && hostPace == 1) synth->push({frequency, startMicros, durationMicros});
 }
 
 void WebBackend::startAudio(int sampleRate, int bufferSamples) {
-    if (synth || sampleRate <= 0 || bufferSamples <= 0) return;
+    if (sampleRate > 0) audioRate = sampleRate;
+    if (bufferSamples > 0) audioSamples = bufferSamples;
+    if (synth || hostPace != 1 || sampleRate <= 0 || bufferSamples <= 0) return;
     // Two buffers and a little behind the clock, as on the desktop.
     synth = std::make_unique<ToneSynth>(sampleRate, 2LL * bufferSamples + sampleRate / 200);
     audioBuffer.assign(static_cast<size_t>(bufferSamples), 0.0f);
@@ -316,6 +467,16 @@ EMSCRIPTEN_KEEPALIVE double kelparWebNow() {
 // Where the mouse is (x * 1000 + y), for a test that replays the session.
 EMSCRIPTEN_KEEPALIVE int kelparWebMouse() {
     return platform::mouseState().x * 1000 + platform::mouseState().y;
+}
+
+// The film's controls: its pace (0 stands still, WebBackend::FastestPace
+// as fast as it goes) and a skip to the next level.
+EMSCRIPTEN_KEEPALIVE void kelparWebSetPace(double pace) {
+    if (auto* b = platform::web::openBackend(); b && b->watching()) b->setPace(pace);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebNextLevel() {
+    if (auto* b = platform::web::openBackend(); b && b->watching()) b->skipToNextLevel();
 }
 
 EMSCRIPTEN_KEEPALIVE double kelparWebPresents() {

@@ -19,12 +19,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
+#include "platform/key_pointer.h"
 #include "platform/key_table.h"
 #include "platform/paced_host.h"
+#include "platform/script.h"
+#include "platform/script_writer.h"
 #include "platform/tone_synth.h"
 
 namespace platform::web {
@@ -35,14 +40,35 @@ public:
     void open();    // the page's input reaches this machine from now on
     void close();   // and no more
 
+    // The page plays a recorded game as a film: the machine starts as the
+    // script says (its time of day, its mouse) and takes the script's keys
+    // and clicks at their times, the page's own input not at all.  Before open().
+    void watch(Script script);
+    bool watching() const { return film.has_value(); }
+    // Writes the session from open() on as a script (with the table the
+    // game starts with), for the page to share.
+    bool recordTo(const std::string& path, const TableAtStart& table, std::string& error);
+
+    // The film's pace: machine time per host time (0 stands still); the
+    // fastest pace runs the machine as fast as the page lets it.
+    static constexpr double FastestPace = 1000;
+    void setPace(double pace);
+    double pace() const { return hostPace; }
+    // Runs at the fastest pace until the next level begins (levelBegins),
+    // then at the pace before.
+    void skipToNextLevel();
+    void levelBegins();
+
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
-    bool mouseInstalled() override { return true; }
+    bool mouseInstalled() override { return film ? film->mouse : true; }
     void fileReplaced(const char* name) override;
 
     // From the page's events and its audio graph.
-    void keyDown(const BiosKey& key);
+    // A key of the page: the keyboard pointer's, or the game's.  False when
+    // it is neither's (a key the page may use).
+    bool keyDown(const BiosKey& key, bool repeat = false);
     void mouseAt(double cssX, double cssY);
     void mouseDown(int button);
     void startAudio(int sampleRate, int bufferSamples);
@@ -64,7 +90,9 @@ private:
     void rest(int64_t micros) override;
     void takeEvents() override;
     void deliverInput(int64_t upToHost) override;
-    bool inputWaiting() const override { return !pending.empty(); }
+    bool inputWaiting() const override;
+    void stepEnded() override;
+    int64_t hurryMicros() const override;
     void letOff(int64_t lagMicros) override;
     bool canShow() const override { return opened; }
     void show(bool content) override;
@@ -76,13 +104,28 @@ private:
     void sleepFor(int64_t micros);
 
     bool opened = false;
-    double startMillis = 0;
     int64_t lastTurnMicros = 0;   // when the page last had its turn
     std::vector<PendingInput> pending;
     std::vector<int> presentRects;   // x, y, width, height of each changed place
     WallClock startClock;
 
+    // The film's pace, and the page's clock where it last changed.
+    double hostPace = 1;
+    double paceSinceMillis = 0;
+    int64_t paceSinceMicros = 0;
+    double paceBeforeSkip = 0;
+    bool skipping = false;
+    std::optional<Script> film;
+    size_t nextFilmEvent = 0;
+    void takeFilm();
+    int64_t frameOnHost() const;
+
+    ScriptWriter recorder;
+    KeyPointer keyPointer;
+    int pointerX = -1, pointerY = -1;   // where the last move queued put the pointer
+
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
+    int audioRate = 0, audioSamples = 0;
     std::vector<float> audioBuffer;
 };
 

@@ -20,6 +20,7 @@ var kelparPage = (function () {
   const keysToggle = document.getElementById('keys-toggle');
   const typeButton = document.getElementById('type');
   const typing = document.getElementById('typing');
+  const belowScreen = document.getElementById('below-screen');
 
   // The page as the machine shows it, 640 x 350, then drawn nearest-neighbour
   // onto the canvas at an integer multiple; the browser scales that smoothly
@@ -44,7 +45,9 @@ var kelparPage = (function () {
   }
 
   function fit() {
-    const W = window.innerWidth, H = window.innerHeight;
+    // The lines under the screen (the keyboard pointer's hint, the film's
+    // controls) keep their room at the bottom.
+    const W = window.innerWidth, H = Math.max(1, window.innerHeight - belowScreen.offsetHeight);
     let box, x, y;
     if (keys.hidden) {
       box = fitBox(W, H);
@@ -116,7 +119,7 @@ var kelparPage = (function () {
     if (!shown) {
       shown = true;
       message.hidden = true;
-      keys.hidden = false;
+      keys.hidden = film.link !== null;   // a film takes no keys
       fit();
       canvas.focus();
     }
@@ -375,6 +378,8 @@ var kelparPage = (function () {
   let storage = false;   // the storage could be read at start
 
   function restoreFiles() {
+    // A film brings its own table: the storage is not even opened.
+    if (film.link !== null) return film.load();
     FS.mkdir(Storage);
     FS.mount(IDBFS, {}, Storage);
     addRunDependency('kelpar-storage');
@@ -423,7 +428,13 @@ var kelparPage = (function () {
     canvas.hidden = true;
     keys.hidden = true;
     typing.blur();
-    messageText.textContent = status === 0 ? 'KELPAR has ended.' : 'KELPAR has ended (status ' + status + ').';
+    belowScreen.hidden = true;
+    if (film.link !== null)
+      messageText.textContent = 'The game is over.';
+    else
+      messageText.textContent = status === 0 ? 'KELPAR has ended.' : 'KELPAR has ended (status ' + status + ').';
+    again.textContent = film.link !== null ? 'Watch again' : 'Play again';
+    share.showAtEnd();
     again.hidden = false;
     message.hidden = false;
     again.focus();
@@ -432,6 +443,157 @@ var kelparPage = (function () {
   again.addEventListener('click', () => location.reload());
 
   window.addEventListener('resize', fit);
+
+  // --- the keyboard pointer's line -----------------------------------------------
+  // F2 switches the pointer (web_backend.cpp); its hint stands under the screen.
+  const pointerLine = document.getElementById('pointer-hint');
+  function pointerHint(text) {
+    pointerLine.textContent = text;
+    pointerLine.hidden = !text;
+    fit();
+  }
+
+  // --- a game shared as a link, watched like a film --------------------------------
+  // A link holds a recording (the runner's script) compressed with deflate-raw
+  // in base64url after #watch=.  The page opened with one plays the recording
+  // with the page's machine as the runner would, with its own table, and
+  // never touches the browser's storage.
+  const FilmFile = '/tmp/kelpar-film.txt', RecordingFile = '/tmp/kelpar-recording.txt';
+  const WatchPrefix = '#watch=';
+  const Fastest = 1000;   // WebBackend::FastestPace
+
+  function toBase64Url(bytes) {
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(text).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64Url(text) {
+    const plain = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = new Uint8Array(plain.length);
+    for (let i = 0; i < plain.length; ++i) bytes[i] = plain.charCodeAt(i);
+    return bytes;
+  }
+  async function through(stream, bytes) {
+    const piped = new Blob([bytes]).stream().pipeThrough(stream);
+    return new Uint8Array(await new Response(piped).arrayBuffer());
+  }
+  // The link that plays `script` (its text) on this page.
+  async function linkOf(script) {
+    const packed = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(script));
+    return location.origin + location.pathname + WatchPrefix + toBase64Url(packed);
+  }
+
+  const film = {
+    link: location.hash.startsWith(WatchPrefix) ? location.hash.slice(WatchPrefix.length) : null,
+    pace: 1,
+    paces: [],   // [pace, machine time] at each change
+    over: false,
+    // Before the program starts: the recording unpacked into the page's files.
+    load() {
+      addRunDependency('kelpar-film');
+      (async () => {
+        try {
+          const text = await through(new DecompressionStream('deflate-raw'), fromBase64Url(film.link));
+          FS.writeFile(FilmFile, text);
+        } catch (e) {
+          filmRefused('the link holds no recording a page can read');
+          return;
+        }
+        film.showControls();
+        removeRunDependency('kelpar-film');
+      })();
+    },
+    showControls() {
+      const bar = document.getElementById('film');
+      bar.hidden = false;
+      for (const button of bar.querySelectorAll('button[data-pace]'))
+        button.addEventListener('click', () => Module._kelparWebSetPace(Number(button.dataset.pace)));
+      document.getElementById('film-pause').addEventListener('click', () =>
+        Module._kelparWebSetPace(film.pace === 0 ? 1 : 0));
+      document.getElementById('film-next').addEventListener('click', () => Module._kelparWebNextLevel());
+      fit();
+    },
+  };
+  // The machine's word on the film: its pace, and whether its input is all played.
+  function filmState(pace, over) {
+    if (pace !== film.pace) film.paces.push([pace, Module._kelparWebNow ? Module._kelparWebNow() : -1]);
+    film.pace = pace;
+    film.over = !!over;
+    const bar = document.getElementById('film');
+    for (const button of bar.querySelectorAll('button[data-pace]'))
+      button.setAttribute('aria-pressed', String(Number(button.dataset.pace) === pace));
+    document.getElementById('film-pause').textContent = pace === 0 ? 'Play' : 'Pause';
+    document.getElementById('film-state').textContent = film.over ? 'The recording has ended.' : '';
+  }
+  function filmRefused(why) {
+    canvas.hidden = true;
+    messageText.textContent = 'This link cannot be watched: ' + why + '.';
+    message.hidden = false;
+    endedWith = -1;
+  }
+  // Another link in the address bar: the page starts again with it.
+  window.addEventListener('hashchange', () => {
+    if (location.hash.startsWith(WatchPrefix) || film.link !== null) location.reload();
+  });
+
+  // The link of the game just played, or of a recording file given to the page.
+  const share = {
+    async show(script) {
+      const box = document.getElementById('share');
+      const field = document.getElementById('share-link');
+      try {
+        field.value = await linkOf(script);
+      } catch (e) {
+        field.value = 'This browser cannot make the link (no CompressionStream).';
+      }
+      box.hidden = false;
+      field.select();
+    },
+    recording() {
+      try { return new TextDecoder().decode(FS.readFile(RecordingFile)); } catch (e) { return null; }
+    },
+    // The end page offers to share the game just played, or a recording file.
+    showAtEnd() {
+      document.getElementById('share-game').hidden = film.link !== null || share.recording() === null;
+      document.getElementById('share-tools').hidden = false;
+    },
+    async fromFile(file) {
+      if (!file) return;
+      const text = await file.text();
+      share.show(text);
+    },
+  };
+  document.getElementById('share-game').addEventListener('click', () => {
+    const script = share.recording();
+    if (script !== null) share.show(script);
+  });
+  document.getElementById('share-file-button').addEventListener('click', () =>
+    document.getElementById('share-file').click());
+  document.getElementById('share-file').addEventListener('change', (event) =>
+    share.fromFile(event.target.files[0]));
+  document.getElementById('share-copy').addEventListener('click', () => {
+    const field = document.getElementById('share-link');
+    field.select();
+    if (navigator.clipboard) navigator.clipboard.writeText(field.value).catch(() => {});
+  });
+  // Closed while the game runs, the box gives the screen back.
+  document.getElementById('share-close').addEventListener('click', () => {
+    document.getElementById('share').hidden = true;
+    if (!canvas.hidden && shown) message.hidden = true;
+  });
+  // A recording dropped anywhere on the page.
+  document.addEventListener('dragover', (event) => event.preventDefault());
+  document.addEventListener('drop', (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) {
+      message.hidden = false;
+      share.fromFile(file);
+    }
+  });
+
+
   fit();
 
   // --- offline -------------------------------------------------------------------
@@ -448,6 +610,7 @@ var kelparPage = (function () {
   return {
     startClock, present, toneQueued, inputTaken, keepFile, ended, restoreFiles,
     clockMillis, sleep,
+    pointerHint, filmState, filmRefused, linkOf,
     // What a player or a test may look at.
     pageCanvas: page,
     screenCanvas: canvas,
@@ -460,6 +623,8 @@ var kelparPage = (function () {
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
       audio: audio ? audio.state : 'none', audioPeak,
       hidden: hiddenSince !== null,
+      watching: film.link !== null, pace: film.pace, paces: film.paces, filmOver: film.over,
+      pointerHint: pointerLine.hidden ? '' : pointerLine.textContent,
       offline: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
     }),
   };
