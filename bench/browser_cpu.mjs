@@ -14,7 +14,7 @@ import { readFileSync, readdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { execFileSync } from 'node:child_process';
 import os from 'node:os';
 import path from 'node:path';
-import { Browser, serveFolder } from '../tests/browser/cdp.mjs';
+import { Browser, serveFolder, waitForPageState } from '../tests/browser/cdp.mjs';
 
 const webDir = path.resolve(process.argv[2] ?? 'build-web');
 const seconds = Number(process.env.MEASURE_SECONDS ?? 5);
@@ -80,15 +80,7 @@ let failed = false;
 try {
   const page = await browser.page();
   const state = () => page.evaluate('kelparPage.state()');
-  async function waitFor(what, test, timeoutMs) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      const s = await state().catch((error) => ({ error: error.message }));
-      if (!s.error && test(s)) return s;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-      await sleep(50);
-    }
-  }
+  const waitFor = (what, test, timeoutMs) => waitForPageState(page, what, test, timeoutMs, 50);
   async function pointAt(px, py) {
     const box = await page.evaluate(`(() => { const r = document.getElementById('screen').getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);

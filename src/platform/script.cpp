@@ -342,4 +342,21 @@ bool ScriptLines::add(const std::string& lineText, Script& script, std::string& 
     return true;
 }
 
+bool feedInput(const ScriptEvent& event) {
+    switch (event.kind) {
+    case EventKind::Key:
+        pushKey(static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan));
+        return true;
+    case EventKind::Move:
+        mouseMovedTo(event.x, event.y);
+        return true;
+    case EventKind::Click:
+        mouseMovedTo(event.x, event.y);
+        mouseButtonDown(event.button);
+        return true;
+    default:
+        return false;
+    }
+}
+
 }  // namespace platform

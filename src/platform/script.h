@@ -65,6 +65,11 @@ struct Script {
 // line ("line 7: ...") and leaves `script` unspecified.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 
+// Gives the machine a script line's input as the keyboard and the mouse
+// would (a key, a move, a click at its place); true when the line was
+// input, false for the lines that are not (shots, dumps, the close).
+bool feedInput(const ScriptEvent& event);
+
 // Reads a script one line at a time, as a live driver receives it; a whole
 // file goes through the same steps.  Lines are numbered from 1 in the order
 // they are added.

@@ -48,7 +48,7 @@ import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { Browser, serveFolder } from './cdp.mjs';
+import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
 const [webDir, runner, dataDir] = process.argv.slice(2);
@@ -104,16 +104,7 @@ const KeyCodes = { Escape: [27, 'Escape', 1], Enter: [13, 'Enter', 28] };
 function player(page) {
   const state = () => page.evaluate('kelparPage.state()');
 
-  async function waitFor(what, test, timeoutMs) {
-    const end = Date.now() + timeoutMs;
-    for (;;) {
-      // A page still loading has no state yet.
-      const s = await state().catch((error) => ({ error: error.message }));
-      if (!s.error && test(s)) return s;
-      if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
-      await sleep(20);
-    }
-  }
+  const waitFor = (what, test, timeoutMs) => waitForPageState(page, what, test, timeoutMs);
   const untilMachineTime = (micros, timeoutMs = 30000) =>
     waitFor(`machine time ${micros}`, (s) => s.now >= micros, timeoutMs);
 

@@ -105,4 +105,17 @@ export class Browser {
   }
 }
 
+// Waits until the page's state (kelparPage.state()) passes `test`, looking
+// every `stepMs`; a page still loading has no state yet.  Returns the state,
+// or throws after `timeoutMs` naming `what` and the last state seen.
+export async function waitForPageState(page, what, test, timeoutMs, stepMs = 20) {
+  const end = Date.now() + timeoutMs;
+  for (;;) {
+    const s = await page.evaluate('kelparPage.state()').catch((error) => ({ error: error.message }));
+    if (!s.error && test(s)) return s;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(s)}`);
+    await new Promise((resolve) => setTimeout(resolve, stepMs));
+  }
+}
+
 export { serveFolder } from '../../scripts/serve-web.mjs';

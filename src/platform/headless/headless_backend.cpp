@@ -40,16 +40,11 @@ void HeadlessBackend::advanceTo(int64_t untilMicros) {
 
 void HeadlessBackend::apply(const ScriptEvent& event) {
     std::string error;
+    if (feedInput(event)) return;
     switch (event.kind) {
     case EventKind::Key:
-        pushKey(static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan));
-        break;
     case EventKind::Move:
-        mouseMovedTo(event.x, event.y);
-        break;
     case EventKind::Click:
-        mouseMovedTo(event.x, event.y);
-        mouseButtonDown(event.button);
         break;
     case EventKind::Shot:
     case EventKind::Dump: {

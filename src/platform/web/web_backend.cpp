@@ -192,23 +192,8 @@ void WebBackend::takeFilm() {
     const std::vector<ScriptEvent>& events = film->events;
     while (nextFilmEvent < events.size() && events[nextFilmEvent].atMicros <= clock.now()) {
         const ScriptEvent& event = events[nextFilmEvent++];
-        switch (event.kind) {
-        case EventKind::Key:
-            pushKey(static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan));
-            break;
-        case EventKind::Move:
-            mouseMovedTo(event.x, event.y);
-            break;
-        case EventKind::Click:
-            mouseMovedTo(event.x, event.y);
-            mouseButtonDown(event.button);
-            break;
-        case EventKind::Close:
-            throw QuitRequested{};
-        case EventKind::Shot:
-        case EventKind::Dump:
-            break;
-        }
+        // A film's shots and dumps are for the runner: the page has none.
+        if (!feedInput(event) && event.kind == EventKind::Close) throw QuitRequested{};
         webInputTaken(static_cast<double>(clock.now()));
         if (nextFilmEvent == events.size()) {
             // Nothing more will come: a skip has no level to reach.
