@@ -15,7 +15,7 @@ packages=(
 )
 # The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream
 # validators, lintian.
-packages+=(dpkg-dev desktop-file-utils appstream lintian)
+packages+=(dpkg-dev desktop-file-utils appstream lintian man-db)
 # The figures of bench/: a virtual X display and its pointer.
 packages+=(xvfb xdotool)
 
