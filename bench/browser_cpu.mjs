@@ -106,8 +106,12 @@ try {
   await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button: 'left', clickCount: 1 });
   await sleep(1000);
   const playing = await measure('the game playing');
+  // The level over, a screen that waits for a key with the sound started:
+  // the speaker rests once it has been quiet for a while.
+  await waitFor('the speaker resting', (s) => s.audio === 'resting', 90000);
+  const after = await measure('waiting, speaker rests');
 
-  for (const f of [waiting, playing])
+  for (const f of [waiting, playing, after])
     console.log(`browser_cpu: ${f.name}: ${(f.cpu / blank.cpu).toFixed(1)} x the blank page in CPU, ` +
                 `${(f.wakeups / blank.wakeups).toFixed(1)} x in wake-ups`);
 } catch (error) {

@@ -577,12 +577,15 @@ async function desktopRun(player) {
   await sleep(1500);
   const stillHidden = await state();
   check('a hidden tab stops the machine\'s clock and mutes the speaker',
-        stillHidden.hidden && stillHidden.now - hidden.now < 20000 && stillHidden.audio === 'suspended',
+        stillHidden.hidden && stillHidden.now - hidden.now < 20000 &&
+          ['suspended', 'resting'].includes(stillHidden.audio),
         `${((stillHidden.now - hidden.now) / 1e3).toFixed(0)} ms in 1500 ms, audio ${stillHidden.audio}`);
   await browser.send('Target.closeTarget', { targetId: other.targetId });
   const shownAgain = await waitFor('the tab shown again', (s) => !s.hidden, 5000);
   const goesOn = await untilMachineTime(shownAgain.now + 0.5e6, 5000).catch(() => null);
-  check('shown again, the game goes on', goesOn !== null && (await state()).audio === 'running');
+  // (a speaker quiet for a while rests until its next tone)
+  check('shown again, the game goes on',
+        goesOn !== null && ['running', 'resting'].includes((await state()).audio));
 
   // The boat sails and sinks: the results, then the initials (the second
   // 400 Hz half-tick tone), the table, no to playing again.

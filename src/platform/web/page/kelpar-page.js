@@ -172,7 +172,7 @@ var kelparPage = (function () {
     } else if (!document.hidden && hiddenSince !== null) {
       hiddenMillis += performance.now() - hiddenSince;
       hiddenSince = null;
-      if (audio && audio.state === 'suspended' && endedWith === null) audio.resume();
+      if (audio && audio.state === 'suspended' && endedWith === null && !resting) audio.resume();
       for (const wake of [...sleepers]) wake();
     }
   }
@@ -189,10 +189,36 @@ var kelparPage = (function () {
   let audio = null;
   let speaker = null;   // the worklet's node, once it runs
   let audioPeak = 0;
+  // A speaker quiet for a while rests: the audio context is suspended, so
+  // that neither the audio threads nor the page wake for silence, and a
+  // queued tone resumes it.
+  const RestAfterMillis = 3000;
+  let resting = false;
+  let restTimer = 0;
+
+  function speakerQuiet() {
+    clearTimeout(restTimer);
+    restTimer = setTimeout(() => {
+      if (audio && audio.state === 'running') {
+        resting = true;
+        audio.suspend();
+      }
+    }, RestAfterMillis);
+  }
+
+  function speakerWanted() {
+    clearTimeout(restTimer);
+    if (speaker) speaker.port.postMessage('wake');
+    if (resting) {
+      resting = false;
+      if (audio && hiddenSince === null && endedWith === null) audio.resume();
+    }
+  }
 
   function startAudio() {
     if (audio) {
-      if (audio.state === 'suspended' && hiddenSince === null && endedWith === null) audio.resume();
+      if (audio.state === 'suspended' && hiddenSince === null && endedWith === null && !resting)
+        audio.resume();
       return;
     }
     // Only from an input that lets the page start sound (a touch counts
@@ -217,7 +243,10 @@ var kelparPage = (function () {
         node.port.postMessage(samples, [samples.buffer]);
         // A silent speaker with no tone to come: the worklet plays what it
         // holds and then silence without asking, until a tone is queued.
-        if (Module._kelparWebAudioIdle && Module._kelparWebAudioIdle()) node.port.postMessage('quiet');
+        if (Module._kelparWebAudioIdle && Module._kelparWebAudioIdle()) {
+          node.port.postMessage('quiet');
+          speakerQuiet();
+        }
       };
       node.connect(context.destination);
       speaker = node;
@@ -225,7 +254,7 @@ var kelparPage = (function () {
   }
 
   function toneQueued(frequency, startMicros, durationMicros) {
-    if (speaker) speaker.port.postMessage('wake');
+    speakerWanted();
     tones.push([startMicros, frequency, durationMicros]);
     if (tones.length > 512) tones.splice(0, tones.length - 512);
   }
@@ -621,7 +650,7 @@ var kelparPage = (function () {
       lastInput,
       mouse: Module._kelparWebMouse ? Module._kelparWebMouse() : -1,
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
-      audio: audio ? audio.state : 'none', audioPeak,
+      audio: audio ? (resting ? 'resting' : audio.state) : 'none', audioPeak,
       hidden: hiddenSince !== null,
       watching: film.link !== null, pace: film.pace, paces: film.paces, filmOver: film.over,
       pointerHint: pointerLine.hidden ? '' : pointerLine.textContent,
