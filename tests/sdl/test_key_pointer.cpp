@@ -22,11 +22,13 @@
 #include "play/play_loop.h"
 #include "shell/kelpar.h"
 #include "state/state.h"
+#include "sdl_events.h"
 #include "support/run_headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sdl_events;
 
 // The desktop machine that notes every cell of the sea that changed from
 // one step to the next.
@@ -51,22 +53,6 @@ private:
     state::Cells last{};
 };
 
-SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scan) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scan;
-    return e;
-}
-
-SDL_Event text(const char* t) {
-    SDL_Event e{};
-    e.type = SDL_TEXTINPUT;
-    std::snprintf(e.text.text, sizeof e.text.text, "%s", t);
-    return e;
-}
-
 bool isTurn(int before, int after) {
     const int pairs[][2] = {{1, 3}, {3, 4}, {4, 2}, {2, 1}, {5, 6}, {6, 5}, {8, 9}, {9, 8}};
     for (const auto& p : pairs)
@@ -90,10 +76,6 @@ TEST(KeyPointer, ALevelPlayedWithTheKeysAloneTurnsTilesAndAnswersTheQuitDialog) 
     ASSERT_TRUE(desktop.recordTo(desk + "/game.txt", error)) << error;
     const Uint32 window = SDL_GetWindowID(desktop.window());
 
-    struct Timed {
-        int millis;
-        SDL_Event event;
-    };
     const SDL_Event f2 = keyDown(SDLK_F2, SDL_SCANCODE_F2);
     const SDL_Event space = text(" ");
     const SDL_Event enter = keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN);
@@ -111,15 +93,7 @@ TEST(KeyPointer, ALevelPlayedWithTheKeysAloneTurnsTilesAndAnswersTheQuitDialog) 
         {6000, esc},   {6400, keyDown(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE)},
         {6800, down},  {6900, space}, {7300, esc},   {7700, enter}, {9500, SDL_Event{SDL_QUIT}},
     };
-    std::thread player([&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (Timed step : plan) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(step.millis));
-            step.event.key.windowID = step.event.type == SDL_QUIT ? 0 : window;
-            if (step.event.type == SDL_TEXTINPUT) step.event.text.windowID = window;
-            SDL_PushEvent(&step.event);
-        }
-    });
+    std::thread player = sdl_events::play(plan, window);
     platform::setBackend(&desktop);
     const int status = shell::runProgram();
     const int64_t endMicros = desktop.nowMicros();

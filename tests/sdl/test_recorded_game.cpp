@@ -23,11 +23,13 @@
 #include "platform/sdl/sdl_backend.h"
 #include "platform/script_writer.h"
 #include "shell/kelpar.h"
+#include "sdl_events.h"
 #include "support/run_headless.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace sdl_events;
 
 // The desktop machine with a tone log and raw dumps of the screen taken
 // right after the first clock step at or past each of `dumpTimes`.
@@ -54,34 +56,6 @@ public:
         SdlBackend::queueTone(frequency, startMicros, durationMicros, durationTicks);
     }
 };
-
-SDL_Event keyDown(SDL_Keycode sym, SDL_Scancode scan) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.scancode = scan;
-    return e;
-}
-
-SDL_Event click(int x, int y, Uint8 button) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.button = button;
-    e.button.state = SDL_PRESSED;
-    e.button.clicks = 1;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
 
 // The recorded script with a `dump` line after everything recorded up to
 // each dump's time, as the desktop took it after that step.
@@ -136,10 +110,6 @@ TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
 
     // Past the title, out of the directions (a first run), into a level;
     // then clicks on the sea and beside it, and the window is closed.
-    struct Timed {
-        int millis;
-        SDL_Event event;
-    };
     const std::vector<Timed> plan = {
         {2600, keyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE)},
         {3600, keyDown(SDLK_RETURN, SDL_SCANCODE_RETURN)},
@@ -151,15 +121,7 @@ TEST(RecordedGame, ReplaysHeadlessToTheSameScreensAndTones) {
         {6300, click(w - 10, h - 10, SDL_BUTTON_LEFT)},
         {8200, SDL_Event{SDL_QUIT}},
     };
-    std::thread player([&] {
-        const auto start = std::chrono::steady_clock::now();
-        for (Timed step : plan) {
-            std::this_thread::sleep_until(start + std::chrono::milliseconds(step.millis));
-            step.event.key.windowID = window;   // the same place in every event
-            if (step.event.type == SDL_QUIT) step.event.key.windowID = 0;
-            SDL_PushEvent(&step.event);
-        }
-    });
+    std::thread player = sdl_events::play(plan, window);
     platform::setBackend(&desktop);
     const int status = shell::runProgram();
     const int64_t endMicros = desktop.nowMicros();
