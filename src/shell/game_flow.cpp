@@ -62,7 +62,6 @@ int runGameFlow() {
             case FlowState::Results: state = levelResults(); break;
             case FlowState::EndOfGame: state = endOfGame(); break;
             case FlowState::Exit: exitProgram(); return 0;
-            case FlowState::Ended: return 0;
             case FlowState::Failed: return 1;
         }
     }

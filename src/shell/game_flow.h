@@ -4,12 +4,11 @@
 
 namespace shell {
 
-// The last three end the run: Exit is the normal exit (the text screen
-// restored, status 0); Ended leaves at once with status 0; Failed leaves
-// with status 1 (the missing-files screen has had its key, or a damaged data
-// file has been reported).
+// The last two end the run: Exit is the normal exit (the text screen
+// restored, status 0); Failed leaves with status 1 (the missing-files screen
+// has had its key, or a damaged data file has been reported).
 enum class FlowState {
-    StartUp, NewGame, LevelStart, Play, Results, EndOfGame, Exit, Ended, Failed
+    StartUp, NewGame, LevelStart, Play, Results, EndOfGame, Exit, Failed
 };
 
 // Runs the states from start-up until the program ends; returns the
