@@ -10,7 +10,7 @@
 #include "board/level_gen.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "state/state.h"

@@ -9,7 +9,7 @@
 #include "board/board.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/screen.h"

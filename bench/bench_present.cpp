@@ -16,7 +16,7 @@
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
-#include "platform/sdl/sdl_backend.h"
+#include "host/sdl/sdl_backend.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "shell/kelpar.h"
 
 namespace {

@@ -11,6 +11,14 @@ add_library(layer_probe_down OBJECT EXCLUDE_FROM_ALL
             ${PROJECT_SOURCE_DIR}/cmake/layer_probes/board_includes_state.cpp)
 target_link_libraries(layer_probe_down PRIVATE kelpar_board)
 
+# A game layer never sees a host, and the hosts never see the game.
+add_library(layer_probe_game_to_host OBJECT EXCLUDE_FROM_ALL
+            ${PROJECT_SOURCE_DIR}/cmake/layer_probes/toolkit_includes_host.cpp)
+target_link_libraries(layer_probe_game_to_host PRIVATE kelpar_toolkit)
+add_library(layer_probe_host_to_game OBJECT EXCLUDE_FROM_ALL
+            ${PROJECT_SOURCE_DIR}/cmake/layer_probes/host_includes_game.cpp)
+target_link_libraries(layer_probe_host_to_game PRIVATE kelpar_host)
+
 add_test(NAME Layers.AnIncludeThatClimbsALayerFailsToBuild
          COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
                  -P ${PROJECT_SOURCE_DIR}/cmake/RunLayerProbes.cmake)

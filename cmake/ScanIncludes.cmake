@@ -6,7 +6,9 @@
 #
 #   cmake -DSOURCE_DIR=<repository> -P cmake/ScanIncludes.cmake
 
-# What each folder of src/ may include: itself and the layers it links.
+# What each folder of src/ may include: itself and the layers it links, by
+# the folder of the included file (its whole path but the name), so that
+# "host/sdl/sdl_video.h" is the SDL backend's, not just "host".
 set(sees_platform platform)
 set(sees_toolkit platform toolkit)
 set(sees_resources platform resources)
@@ -16,21 +18,26 @@ set(sees_info ${sees_board} info)
 set(sees_scores ${sees_board} scores)
 set(sees_play ${sees_board} info scores play)
 set(sees_shell ${sees_play} shell)
-set(sees_programs ${sees_shell})
+set(sees_host platform host)
+set(sees_host/headless ${sees_host} host/headless)
+set(sees_host/sdl ${sees_host} host/sdl)
+set(sees_host/web ${sees_host} host/web)
+set(sees_programs ${sees_shell} ${sees_host} host/headless host/sdl host/web)
 
 # Sets `out` to the climbing includes under `root`, "file: include" each.
 function(climbing_includes root out)
   set(found "")
   file(GLOB_RECURSE sources RELATIVE ${root} ${root}/*.h ${root}/*.cpp)
   foreach(source ${sources})
-    string(REGEX MATCH "^[^/]+" layer ${source})
+    # The file's folder: host's backends are folders of their own.
+    get_filename_component(layer ${source} DIRECTORY)
     if(NOT DEFINED sees_${layer})
       list(APPEND found "${source}: a folder of src/ that is no layer")
       continue()
     endif()
     file(STRINGS ${root}/${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line ${lines})
-      string(REGEX MATCH "\"([^\"/]+)/" _ "${line}")
+      string(REGEX MATCH "\"([^\"]+)/[^\"/]+\"" _ "${line}")
       set(target ${CMAKE_MATCH_1})
       if(target STREQUAL "")
         continue()   # a header beside the file
@@ -46,12 +53,20 @@ function(climbing_includes root out)
 endfunction()
 
 climbing_includes(${SOURCE_DIR}/cmake/layer_probes/climbing_tree probe)
-if(NOT probe MATCHES "platform/web/climbs.cpp: #include \"shell/kelpar.h\"")
-  message(FATAL_ERROR "the scan missed the probe's climbing include (found: ${probe})")
-endif()
+# The probe tree climbs three times: a backend into the game, a game layer
+# into a backend, and one backend into another.
+foreach(expected
+    "host/web/climbs.cpp: #include \"shell/kelpar.h\""
+    "toolkit/climbs.cpp: #include \"host/sdl/sdl_video.h\""
+    "host/sdl/climbs.cpp: #include \"host/web/web_backend.h\"")
+  list(FIND probe "${expected}" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "the scan missed the probe's climbing include ${expected} (found: ${probe})")
+  endif()
+endforeach()
 list(LENGTH probe probeCount)
-if(NOT probeCount EQUAL 1)
-  message(FATAL_ERROR "the scan found more than the probe's one climbing include: ${probe}")
+if(NOT probeCount EQUAL 3)
+  message(FATAL_ERROR "the scan found more than the probe's three climbing includes: ${probe}")
 endif()
 
 climbing_includes(${SOURCE_DIR}/src found)

@@ -15,7 +15,7 @@
 
 #include <unistd.h>
 
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "scores/score_file.h"
 #include "shell/kelpar.h"
 

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/script.h"
+#include "host/script.h"
 #include "platform/screen.h"
 
 using namespace platform;

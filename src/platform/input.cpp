@@ -113,7 +113,12 @@ bool takeKey(int& ascii, int& scan) {
 
 int toggleValue(uint8_t flag) { return (input.keyboardFlags & flag) ? -1 : 0; }
 
+std::vector<PointerStop> registeredStops;
+
 }  // namespace
+
+void setPointerStops(std::vector<PointerStop> stops) { registeredStops = std::move(stops); }
+const std::vector<PointerStop>& pointerStops() { return registeredStops; }
 
 // --- keyboard ----------------------------------------------------------------
 

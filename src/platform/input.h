@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace platform {
 
@@ -47,6 +48,16 @@ bool pointerShown();   // installed, graphics mode and the counter at 0
 // How many of the screen's changes (ScreenState::changes) were the pointer's:
 // a move of the shown pointer, or its showing or hiding.
 uint64_t pointerChanges();
+
+// The places a pointer steered by keys or a pad goes to (the centres of the
+// board's cells and of the panel's buttons), given by the game at start-up;
+// the hosts' keyboard pointer reads them.
+struct PointerStop {
+    int x = 0, y = 0;   // page pixels
+    bool operator==(const PointerStop&) const = default;
+};
+void setPointerStops(std::vector<PointerStop> stops);
+const std::vector<PointerStop>& pointerStops();
 
 void resetInputState();   // power-on: empty buffer, no driver, toggles off
 

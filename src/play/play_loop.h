@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/key_pointer.h"
+#include "platform/input.h"
 
 namespace play {
 

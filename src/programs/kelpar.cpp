@@ -6,9 +6,9 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/key_pointer.h"
-#include "platform/script_writer.h"
-#include "platform/sdl/sdl_backend.h"
+#include "host/key_pointer.h"
+#include "host/script_writer.h"
+#include "host/sdl/sdl_backend.h"
 #include "play/play_loop.h"
 #include "scores/score_file.h"
 #include "shell/file_places.h"

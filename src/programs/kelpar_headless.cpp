@@ -34,9 +34,9 @@
 
 #include <zlib.h>
 
-#include "platform/base64.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/script.h"
+#include "host/base64.h"
+#include "host/headless/headless_backend.h"
+#include "host/script.h"
 #include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"

@@ -13,10 +13,10 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/key_pointer.h"
-#include "platform/script.h"
-#include "platform/script_writer.h"
-#include "platform/web/web_backend.h"
+#include "host/key_pointer.h"
+#include "host/script.h"
+#include "host/script_writer.h"
+#include "host/web/web_backend.h"
 #include "play/level_start.h"
 #include "play/play_loop.h"
 #include "scores/score_file.h"

@@ -2,7 +2,7 @@
 // the program's texts fit where the screens draw them.
 #include <gtest/gtest.h>
 
-#include "platform/png_writer.h"
+#include "host/png_writer.h"
 
 #include <array>
 #include <cstdint>

@@ -11,7 +11,7 @@
 #include "board/board.h"
 #include "support/scoped_machine.h"
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "resources/sprite_sheet.h"

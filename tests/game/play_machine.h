@@ -13,7 +13,7 @@
 
 #include "board/board.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level_clock.h"

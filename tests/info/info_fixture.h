@@ -12,7 +12,7 @@
 
 #include "board/board.h"
 #include "platform/charset.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "state/state.h"

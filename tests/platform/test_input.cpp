@@ -8,7 +8,7 @@
 #include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/screen.h"

@@ -13,7 +13,7 @@
 #include "board/board.h"
 #include "board/status_panel.h"
 #include "platform/charset.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "scores/score_file.h"

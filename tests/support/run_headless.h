@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 
 namespace testsupport {
 

@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "platform/backend.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/machine.h"
 
 namespace testsupport {

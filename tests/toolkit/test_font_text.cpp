@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "page_fixture.h"
-#include "platform/headless/headless_backend.h"
-#include "platform/script.h"
+#include "host/headless/headless_backend.h"
+#include "host/script.h"
 #include "toolkit/font_file.h"
 #include "toolkit/font_text.h"
 

@@ -11,7 +11,7 @@
 #include "page_fixture.h"
 #include "support/scoped_machine.h"
 #include "platform/clock.h"
-#include "platform/headless/headless_backend.h"
+#include "host/headless/headless_backend.h"
 #include "platform/input.h"
 #include "toolkit/input_field.h"
 

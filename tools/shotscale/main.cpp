@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_writer.h"
+#include "host/png_writer.h"
 #include "platform/screen.h"
-#include "platform/sdl/sdl_sharp_scale.h"
+#include "host/sdl/sdl_sharp_scale.h"
 
 namespace {
 

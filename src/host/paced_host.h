@@ -1,0 +1,149 @@
+// The part of a real-time backend that every host shares: the machine's
+// clock paced to the host's (paced_clock.h), the wait loop of a step, the
+// pace of the host's wake-ups and presents, and the shown screen
+// (shown_screen.h).  A backend says how its host sleeps, takes its events
+// and shows a picture; the desktop (sdl/) and the web page (web/) are such
+// backends.
+//
+// Passes come in batches.  A pass stays 4 ms of the machine's time, but the
+// host does not sleep 4 ms for each: while the machine is behind the host's
+// clock its steps end at once, without a look at the host (a burst); only
+// when it has caught up does the host take its events, present what
+// changed and sleep.  A pass sleeps on past its end:
+//
+//   - to the next display frame while the picture changes or has changed
+//     in the last QuietMicros, so that the host wakes at most once a frame,
+//     runs the passes that are due, and presents once;
+//   - when it has stood still longer than that (and no input waits), to the
+//     next moment the program can see something new without input: the
+//     next whole second of the time of day, or the end of the tone that
+//     sounds.
+//
+// Any other wait (a tone's, a pause's) ends on time, as a wait must.  A
+// host event ends a sleep early.
+//
+// Input enters the machine in the step whose end is the first at or after
+// the host's time when the host took it: a step's end is the machine's time
+// from the moment the step begins, so an event taken while the machine
+// waits for its host to catch up enters at that step's end; one taken
+// during a pass's sleep past its end waits for the burst to reach it.
+// Every event thus enters at a moment of the machine's clock no later than
+// the step the host's clock was in, the recorder writes that moment, and a
+// replay applies it in the same step: sessions replay exactly however the
+// host batched them.
+//
+// A step:
+//
+//     beginStep(until); deliverInput(until)        the machine is at `until` at once
+//     host behind `until` (caught up):
+//         takeEvents, deliverInput, present if a frame is due
+//         rest(to the step's end, or past it for a pass)   a host event ends it early
+//     in a burst: a look at the host (events, a present) once a frame
+//     stepEnded(); a machine far behind is let off the rest (letOff)
+#pragma once
+
+#include <cstdint>
+
+#include "platform/backend.h"
+#include "host/paced_clock.h"
+#include "host/shown_screen.h"
+
+namespace platform {
+
+class PacedHost : public Backend {
+public:
+    // A picture that has stood still this long (machine time) lets a pass
+    // sleep to the next moment the program can see something new.  Longer
+    // than the whirlpool's blink, which counts passes (200, 0.8 s) and is
+    // the longest pause between changes that time alone brings.
+    static constexpr int64_t QuietMicros = 1'500'000;
+    // The longest sleep of a still picture.
+    static constexpr int64_t LongestSleepMicros = 1'000'000;
+
+    explicit PacedHost(ShownScreen::Format format) : shown(format) {}
+
+    int64_t nowMicros() override { return clock.now(); }
+    void waitUntil(int64_t untilMicros) override;
+    // showPage: the new visible page reaches the host at the next frame.
+    // The frame is the host's business: the clock stands still and events
+    // wait for its next step.
+    void frameSync() override;
+
+    uint64_t presentCount() const { return presents; }
+    uint64_t restCount() const { return rests; }   // the host's sleeps (its wake-ups)
+    // Converts, uploads and shows the screen at once (when it can be shown).
+    void presentNow();
+
+protected:
+    // --- what the backend's host does -----------------------------------------
+    // Microseconds on the host's clock since the start (its origin moved on
+    // by letOff).
+    virtual int64_t hostMicros() const = 0;
+    // Sleeps for about `micros` (at least 1), or until a host event comes;
+    // the events it takes wait for deliverInput.  May raise QuitRequested.
+    virtual void rest(int64_t micros) = 0;
+    // Takes the host's waiting events without sleeping.  Input waits, with
+    // the host's time of its taking, for deliverInput; what is the host's
+    // own (a closed window, a resize) is handled at once.
+    virtual void takeEvents() = 0;
+    // Puts the input taken at or before host time `upToHost` into the
+    // machine, at the machine's time (clock.now()).
+    virtual void deliverInput(int64_t upToHost) = 0;
+    // Input has been taken that has not entered the machine yet.
+    virtual bool inputWaiting() const = 0;
+    // After the last look of a step, at the machine's new time.
+    virtual void stepEnded() {}
+    // The machine is `lagMicros` behind: the host clock's origin moves on by
+    // that (and the times of the input waiting with it).
+    virtual void letOff(int64_t lagMicros) = 0;
+    // How far the host's clock may run ahead of the machine's before the
+    // machine is let off: a moment (PacedClock), and this much more for a
+    // host that wants the machine to hurry (a film watched fast).
+    virtual int64_t hurryMicros() const { return 0; }
+    // Whether a picture can be shown now (a minimized window shows none).
+    virtual bool canShow() const = 0;
+    // The host wants the picture shown again though it did not change
+    // (a resized or exposed window).
+    virtual bool needsShow() const { return false; }
+    // Shows the picture: `content` when shown.compose() has made a new one
+    // to upload first.
+    virtual void show(bool content) = 0;
+    // The next present is due at this host time (the last began at `start`).
+    virtual int64_t nextFrameAfter(int64_t start) = 0;
+    // frameSync's wait for the next frame, `micros` ahead (> 0).
+    virtual void awaitFrame(int64_t micros) = 0;
+    // The length of a display frame: the pace of the host's wake-ups.
+    virtual int64_t framePeriod() const = 0;
+
+    // For the backend: a fresh start.
+    void restartHost() {
+        clock.restart();
+        shown.lose();
+        nextFrameMicros = 0;
+        lastLookMicros = 0;
+        sleptAhead = 0;
+        lastChangeMicros = 0;
+        seenChanges = ~uint64_t{0};
+    }
+    bool pictureChanged() const { return needsShow() || shown.changed(); }
+    void presentIfDue();
+
+    PacedClock clock;   // what the program sees
+    ShownScreen shown;
+
+private:
+    void keepPace();
+    void noteChanges();
+    // Where a sleep of the step to `until` ends, the host's clock at `now`.
+    int64_t wakeFor(int64_t now, int64_t until, bool pass) const;
+
+    int64_t nextFrameMicros = 0;
+    int64_t lastLookMicros = 0;    // host time of the last look at the host
+    int64_t sleptAhead = 0;        // how far the last sleep went past its step's end
+    int64_t lastChangeMicros = 0;  // machine time the screen last changed
+    uint64_t seenChanges = ~uint64_t{0};
+    uint64_t presents = 0;
+    uint64_t rests = 0;
+};
+
+}  // namespace platform

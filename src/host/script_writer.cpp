@@ -1,0 +1,109 @@
+#include "host/script_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "host/base64.h"
+#include "platform/screen.h"
+
+namespace platform {
+
+std::string scriptSeconds(int64_t micros) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%lld.%06lld", static_cast<long long>(micros / 1000000),
+                  static_cast<long long>(micros % 1000000));
+    return text;
+}
+
+TableAtStart tableAtStart(const std::string& path) {
+    TableAtStart table;
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        if (errno == ENOENT) table.kind = StartTable::Missing;
+        return table;
+    }
+    table.bytes.resize(MaxTableBytes);
+    table.bytes.resize(std::fread(table.bytes.data(), 1, MaxTableBytes, file));
+    // A folder opens on some systems but does not read.
+    if (std::ferror(file) == 0) table.kind = StartTable::Given;
+    else table.bytes.clear();
+    std::fclose(file);
+    return table;
+}
+
+ScriptWriter::~ScriptWriter() { close(); }
+
+bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error,
+                        const TableAtStart& table) {
+    close();
+    file = std::fopen(path.c_str(), "w");
+    if (file == nullptr) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fprintf(file,
+                 "# A game recorded by kelpar; replay it with kelpar-headless --script FILE\n"
+                 "clock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
+                 start.hour, start.minute, start.second, start.hundredth, start.month, start.day,
+                 start.year);
+    if (table.kind == StartTable::Missing)
+        std::fputs("table none\n", file);
+    else if (table.kind == StartTable::Given && table.bytes.empty())
+        std::fputs("table empty\n", file);
+    else if (table.kind == StartTable::Given)
+        std::fprintf(file, "table %s\n", base64Encode(table.bytes).c_str());
+    std::fflush(file);
+    movePending = false;
+    lastX = lastY = -1;
+    return true;
+}
+
+void ScriptWriter::close() {
+    if (file == nullptr) return;
+    std::fclose(file);
+    file = nullptr;
+}
+
+void ScriptWriter::line(int64_t atMicros, const std::string& what) {
+    if (file == nullptr) return;
+    std::fprintf(file, "at %s %s\n", scriptSeconds(atMicros).c_str(), what.c_str());
+    std::fflush(file);
+}
+
+void ScriptWriter::key(int64_t atMicros, int ascii, int scan) {
+    line(atMicros, "key " + std::to_string(ascii) + " " + std::to_string(scan));
+}
+
+void ScriptWriter::click(int64_t atMicros, int x, int y, MouseButton button) {
+    x = std::clamp(x, 0, ScreenWidth - 1);
+    y = std::clamp(y, 0, ScreenHeight - 1);
+    // A move held from earlier in the step is overtaken by the click's own.
+    movePending = false;
+    lastX = x;
+    lastY = y;
+    line(atMicros, "click " + std::to_string(x) + " " + std::to_string(y) +
+                       (button == MouseButton::Left ? " left" : " right"));
+}
+
+void ScriptWriter::move(int x, int y) {
+    movePending = true;
+    pendingX = std::clamp(x, 0, ScreenWidth - 1);
+    pendingY = std::clamp(y, 0, ScreenHeight - 1);
+}
+
+void ScriptWriter::endStep(int64_t atMicros) {
+    if (!movePending) return;
+    movePending = false;
+    if (pendingX == lastX && pendingY == lastY) return;
+    lastX = pendingX;
+    lastY = pendingY;
+    line(atMicros, "move " + std::to_string(pendingX) + " " + std::to_string(pendingY));
+}
+
+void ScriptWriter::quit(int64_t atMicros) {
+    endStep(atMicros);
+    line(atMicros, "close");
+}
+
+}  // namespace platform

@@ -1,0 +1,66 @@
+// A recorded game: a session on any backend (the desktop's --record) written
+// as a kelpar-headless script, beside the reader of that script, so that
+// `kelpar-headless --script FILE` replays it to the same screens.
+//
+// Each key and click is written with the virtual time of the clock step
+// (a pass, or the end of a wait) at which it entered the machine; the
+// runner applies a script event in the step that ends at or after its time,
+// which is the same step.  Pointer moves are written once a step, where the
+// pointer then stands.  Lines are flushed as they are written, so a session
+// that ends badly keeps what came before.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "host/script.h"
+
+namespace platform {
+
+// The top-ten table a game starts with, as its recording keeps it.
+struct TableAtStart {
+    StartTable kind = StartTable::Unsaid;
+    std::string bytes;   // Given: the first MaxTableBytes of the file
+};
+
+// What a recording says of the table at `path`: Missing when there is no
+// such file, Given with its bytes when it reads, Unsaid when something is
+// there that cannot be read (the replay then finds its table where it runs).
+TableAtStart tableAtStart(const std::string& path);
+
+class ScriptWriter {
+public:
+    ScriptWriter() = default;
+    ~ScriptWriter();
+    ScriptWriter(const ScriptWriter&) = delete;
+    ScriptWriter& operator=(const ScriptWriter&) = delete;
+
+    // Starts the script in `path` with the date and time of day at start,
+    // and the table the game starts with.
+    bool open(const std::string& path, const WallClock& start, std::string& error,
+              const TableAtStart& table = {});
+    bool isOpen() const { return file != nullptr; }
+    void close();
+
+    void key(int64_t atMicros, int ascii, int scan);
+    void click(int64_t atMicros, int x, int y, MouseButton button);
+    void move(int x, int y);              // held until the step ends
+    void endStep(int64_t atMicros);       // writes the held move, if it moved
+    void quit(int64_t atMicros);
+
+private:
+    void line(int64_t atMicros, const std::string& what);
+
+    std::FILE* file = nullptr;
+    bool movePending = false;
+    int pendingX = 0, pendingY = 0;
+    int lastX = -1, lastY = -1;
+};
+
+// "12.345678": virtual microseconds as the script's seconds, exactly.
+std::string scriptSeconds(int64_t micros);
+
+}  // namespace platform

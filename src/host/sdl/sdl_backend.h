@@ -1,0 +1,126 @@
+// The desktop machine on SDL2: a window that shows the screen at 4:3, the
+// keyboard and mouse, an audio stream for the speaker, and a clock.
+//
+// The clock is the headless runner's virtual clock, paced to the wall clock
+// (paced_host.h): a pass moves it on by exactly 4 ms and a wait to exactly
+// its end, each once the wall clock has caught up with it; passes run in
+// batches, once a display frame, and the host sleeps on the display
+// connection (SDL_WaitEventTimeout), so input wakes it.  Host events enter
+// the machine only inside such a step, and a recorded game stamps them with
+// the step's end, so `kelpar-headless` replays a session step for step.
+// When the game falls behind the wall clock (a slow machine, a stalled
+// window) it is let off the lost time instead of racing to make it up.
+//
+//     SdlBackend backend;
+//     if (!backend.open()) { /* backend.error() tells why */ }
+//     platform::setBackend(&backend);
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/backend.h"
+#include "host/key_pointer.h"
+#include "host/paced_host.h"
+#include "host/script_writer.h"
+#include "host/sdl/sdl_audio.h"
+#include "host/sdl/sdl_video.h"
+
+#include <SDL_events.h>
+
+namespace platform {
+
+class SdlBackend : public PacedHost {
+public:
+    SdlBackend() : PacedHost(ShownScreen::Format::Xrgb) {}
+    ~SdlBackend() override;
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window (and the audio device, when there is one: without it
+    // the machine runs silently).  False when no window can be had.
+    bool open();
+    void close();
+    const std::string& error() const { return errorText; }
+    void toggleFullscreen();
+    // Writes the session from here on as a kelpar-headless script that
+    // starts from `table`.
+    bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
+
+    // Takes the waiting host events and puts their input into the machine at
+    // once; presents when due.
+    void pumpEvents();
+    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                   double durationTicks) override;
+    WallClock wallClockAtStart() override { return startClock; }
+    bool mouseInstalled() override { return true; }
+
+    // For tests and measures.
+    SDL_Window* window() const { return video.window(); }
+    // A present of the whole window, as after a resize.
+    void presentWhole() {
+        windowChanged = true;
+        presentNow();
+    }
+    // Waits until the sound device is open or known to be missing.
+    bool hasAudio() { return audio.waitOpened(); }
+    // `tell` runs once, on the game's thread, when it turns out that no
+    // sound device could be opened.
+    void whenSilent(std::function<void()> tell) { tellSilent = std::move(tell); }
+    int64_t frameMicros() const { return video.frameMicros(); }
+    const char* rendererName() const { return video.rendererName(); }
+    // F12: the screen as a 4:3 PNG named with the date and time, in the
+    // current folder, else the pictures folder, else the home folder (see
+    // sdl_shot_places.h); the file's path, or empty with `error` set.
+    std::string saveScreenshot(std::string& error);
+    // The window's title for a few seconds: "KELPAR - text".
+    void tellInTitle(const std::string& text);
+
+private:
+    // The host's side of the paced machine.
+    int64_t hostMicros() const override;
+    void rest(int64_t micros) override;
+    void takeEvents() override;
+    void deliverInput(int64_t upToHost) override;
+    bool inputWaiting() const override { return !pending.empty(); }
+    void stepEnded() override;
+    void letOff(int64_t lagMicros) override;
+    bool canShow() const override { return opened && !minimized; }
+    bool needsShow() const override { return windowChanged; }
+    void show(bool content) override;
+    int64_t nextFrameAfter(int64_t start) override;
+    void awaitFrame(int64_t micros) override;
+    int64_t framePeriod() const override { return video.frameMicros(); }
+
+    // The host's own events are handled as they are taken; the game's input
+    // waits, with the host's time of its taking, until the machine's step.
+    void takeEvent(const SDL_Event& event);
+    void enterInput(const SDL_Event& event);
+
+    struct Pending {
+        int64_t atHost;
+        SDL_Event event;
+    };
+    // A key for the game, unless the keyboard pointer takes it.
+    void gameKey(const BiosKey& key, bool repeat);
+    void showPlainTitle();
+
+    sdl::Video video;
+    sdl::AudioOut audio;
+    std::function<void()> tellSilent;
+    bool opened = false;
+    std::string errorText;
+    uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
+    WallClock startClock;
+    ScriptWriter recorder;
+    KeyPointer keyPointer;
+    bool windowChanged = true;   // the window wants the picture again
+    bool minimized = false;
+    int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
+    std::vector<Pending> pending;
+};
+
+}  // namespace platform

@@ -1,0 +1,472 @@
+#include "host/web/web_backend.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input.h"
+#include "host/pointer.h"
+#include "platform/screen.h"
+#include "host/web/web_keys.h"
+
+namespace platform::web {
+
+namespace {
+
+constexpr int64_t FrameMicros = 1000000 / 60;
+constexpr const char* Canvas = "#screen";
+
+WebBackend* current = nullptr;
+
+// --- the page's side ----------------------------------------------------------
+
+// The time of day at start: the page's local time, or the one its address
+// asks for (?clock=hh:mm:ss.hh&date=mm-dd-yyyy, as the runner's script sets it).
+EM_JS(int, webStartClockPart, (int part), { return kelparPage.startClock()[part]; });
+
+// The picture and where it changed: `count` rectangles of x, y, width and
+// height in `rects` (none: all of it).
+EM_JS(void, webPresent, (const uint8_t* rgba, const int* rects, int count), {
+    kelparPage.present(HEAPU8, rgba, HEAP32.subarray(rects >> 2, (rects >> 2) + 4 * count));
+});
+
+// When a key or a button reached the machine, for a test that replays the
+// session (the page keeps it past the program's end).
+EM_JS(void, webInputTaken, (double micros), { kelparPage.inputTaken(micros); });
+
+EM_JS(void, webToneQueued, (int frequency, double startMicros, double durationMicros),
+      { kelparPage.toneQueued(frequency, startMicros, durationMicros); });
+
+// Copies the saved file into the browser's storage and waits until the
+// storage has it (or refused it: then the copy there stays as it was).
+EM_JS(void, webWake, (), {
+    if (Module.kelparWake) Module.kelparWake();
+});
+
+// The keyboard pointer's line under the screen, and the film's state.
+EM_JS(void, webPointerHint, (const char* text), {
+    kelparPage.pointerHint(text ? UTF8ToString(text) : "");
+});
+EM_JS(void, webFilmState, (double pace, int over), { kelparPage.filmState(pace, over); });
+
+EM_ASYNC_JS(int, webKeepFile, (const char* name), {
+    return await kelparPage.keepFile(UTF8ToString(name));
+});
+
+// The page's clock in milliseconds: it stands still while the tab is hidden,
+// so that to the machine a hidden tab is a computer suspended.
+EM_JS(double, webClockMillis, (), { return kelparPage.clockMillis(); });
+
+// Gives the page its turn for `ms` of its clock (while the tab is hidden
+// that clock stands, and the rest lasts until the tab is shown again) or,
+// in a rest longer than a frame, until one of its events for the machine
+// comes (webWake calls the rest off).  The events of a shorter rest are
+// taken together when it ends.
+EM_ASYNC_JS(void, webRest, (double ms, double frameMs), {
+    let wake = null;
+    const early = new Promise((resolve) => { wake = resolve; });
+    Module.kelparWake = ms > frameMs ? wake : null;
+    await Promise.race([kelparPage.sleep(ms), early]);
+    Module.kelparWake = null;
+});
+
+// --- the page's events --------------------------------------------------------
+
+EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
+    if (!current) return EM_FALSE;
+    KeyboardEventKeys keys;
+    keys.key = event->key;
+    keys.code = event->code;
+    keys.ctrl = event->ctrlKey;
+    keys.alt = event->altKey;
+    keys.meta = event->metaKey;
+    const std::vector<BiosKey> bios = keysFromKeyboardEvent(keys);
+    for (const BiosKey& k : bios) current->keyDown(k, event->repeat);
+    // The keys the game takes do nothing else in the page (Tab, F1, Backspace).
+    return bios.empty() ? EM_FALSE : EM_TRUE;
+}
+
+}  // namespace
+
+WebBackend* openBackend() { return current; }
+
+void WebBackend::watch(Script script) {
+    film = std::move(script);
+    nextFilmEvent = 0;
+}
+
+bool WebBackend::recordTo(const std::string& path, const TableAtStart& table,
+                          std::string& error) {
+    return recorder.open(path, startClock, error, table);
+}
+
+void WebBackend::open() {
+    if (opened) return;
+    paceSinceMillis = webClockMillis();
+    paceSinceMicros = 0;
+    if (film) {
+        startClock = film->clock;
+    } else {
+        startClock.hour = webStartClockPart(0);
+        startClock.minute = webStartClockPart(1);
+        startClock.second = webStartClockPart(2);
+        startClock.hundredth = webStartClockPart(3);
+        startClock.month = webStartClockPart(4);
+        startClock.day = webStartClockPart(5);
+        startClock.year = webStartClockPart(6);
+    }
+    restartHost();
+    lastTurnMicros = 0;
+    pending.clear();
+    current = this;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onKey);
+    opened = true;
+}
+
+void WebBackend::close() {
+    if (!opened) return;
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
+    if (current == this) current = nullptr;
+    opened = false;
+}
+
+// The page's clock, at the film's pace (1 but for a film).
+int64_t WebBackend::hostMicros() const {
+    return paceSinceMicros + static_cast<int64_t>(std::floor(
+                                 (webClockMillis() - paceSinceMillis) * 1000.0 * hostPace));
+}
+
+// The page's clock origin moves on by the lag (a hidden tab, a busy computer).
+void WebBackend::letOff(int64_t lag) {
+    paceSinceMicros -= lag;
+    lastTurnMicros -= lag;   // so the page's next turn is due as it was
+    for (PendingInput& p : pending) p.atHost -= lag;
+}
+
+// A frame of the page's, on its clock at the film's pace.
+int64_t WebBackend::frameOnHost() const {
+    return static_cast<int64_t>(FrameMicros * std::max(1.0, hostPace));
+}
+
+// A film watched fast lets the machine run flat out: a page's clock far
+// ahead is the pace asked for, not a lag to forgive.
+int64_t WebBackend::hurryMicros() const {
+    return static_cast<int64_t>(PacedClock::LongestLagMicros * std::max(0.0, hostPace - 1));
+}
+
+// --- the film ---------------------------------------------------------------------
+
+void WebBackend::setPace(double pace) {
+    pace = std::clamp(pace, 0.0, FastestPace);
+    // A pause stops the machine at the step it is in, however far ahead
+    // the page's clock had run.
+    const int64_t now = pace == 0 ? std::min(hostMicros(), clock.now()) : hostMicros();
+    paceSinceMillis = webClockMillis();
+    paceSinceMicros = now;
+    lastTurnMicros = now;
+    hostPace = pace;
+    // The speaker plays the film at its own pace only.
+    if (pace != 1) synth.reset();
+    else if (!synth && audioRate > 0) startAudio(audioRate, audioSamples);
+    skipping = false;
+    webFilmState(hostPace, film && nextFilmEvent >= film->events.size());
+}
+
+void WebBackend::skipToNextLevel() {
+    if (!film || skipping) return;
+    const double before = hostPace > 0 ? hostPace : 1;
+    setPace(FastestPace);
+    paceBeforeSkip = before;
+    skipping = true;
+}
+
+void WebBackend::levelBegins() {
+    if (skipping) setPace(paceBeforeSkip);
+}
+
+// The film's events up to the machine's time enter it as the player's did:
+// at the end of the step they came in.
+void WebBackend::takeFilm() {
+    const std::vector<ScriptEvent>& events = film->events;
+    while (nextFilmEvent < events.size() && events[nextFilmEvent].atMicros <= clock.now()) {
+        const ScriptEvent& event = events[nextFilmEvent++];
+        // A film's shots and dumps are for the runner: the page has none.
+        if (!feedInput(event) && event.kind == EventKind::Close) throw QuitRequested{};
+        webInputTaken(static_cast<double>(clock.now()));
+        if (nextFilmEvent == events.size()) {
+            // Nothing more will come: a skip has no level to reach.
+            if (skipping) setPace(paceBeforeSkip);
+            webFilmState(hostPace, 1);
+        }
+    }
+}
+
+// --- input ----------------------------------------------------------------------
+
+// The page's events wait here until the machine's next step takes them, so
+// that each enters the machine at a moment of its clock and a session can
+// be replayed exactly (the runner applies them at the same moments).
+void WebBackend::mouseAt(double cssX, double cssY) {
+    // The canvas is the 4:3 picture itself, whatever size the page gives it.
+    double width = 0, height = 0;
+    emscripten_get_element_css_size(Canvas, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    const int x = static_cast<int>(std::floor(cssX * ScreenWidth / width));
+    const int y = static_cast<int>(std::floor(cssY * ScreenHeight / height));
+    PendingInput input;
+    input.kind = PendingInput::Move;
+    input.x = std::clamp(x, 0, ScreenWidth - 1);
+    input.y = std::clamp(y, 0, ScreenHeight - 1);
+    if (!film) queueInput(input);
+}
+
+// The keyboard pointer's keys become a move and a click of the mouse.
+bool WebBackend::keyDown(const BiosKey& key, bool repeat) {
+    if (film) return false;
+    const bool wasOn = keyPointer.on();
+    const int x = pointerX >= 0 ? pointerX : mouseState().x;
+    const int y = pointerY >= 0 ? pointerY : mouseState().y;
+    PointerAction action;
+    if (keyPointer.take(key, repeat, x, y, action)) {
+        if (keyPointer.on() != wasOn) webPointerHint(keyPointer.on() ? KeyPointer::hint() : nullptr);
+        if (action.kind == PointerAction::None) return true;
+        PendingInput input;
+        input.kind = PendingInput::Move;
+        input.x = action.x;
+        input.y = action.y;
+        queueInput(input);
+        if (action.kind == PointerAction::Click) {
+            input.kind = PendingInput::Button;
+            input.button = action.button;
+            queueInput(input);
+        }
+        return true;
+    }
+    PendingInput input;
+    input.kind = PendingInput::Key;
+    input.key = key;
+    queueInput(input);
+    return true;
+}
+
+
+void WebBackend::mouseDown(int button) {
+    if (film || (button != 0 && button != 2)) return;
+    PendingInput input;
+    input.kind = PendingInput::Button;
+    input.button = button == 0 ? MouseButton::Left : MouseButton::Right;
+    queueInput(input);
+}
+
+void WebBackend::queueInput(const PendingInput& input) {
+    if (input.kind == PendingInput::Move) {
+        pointerX = input.x;
+        pointerY = input.y;
+    }
+    // A page that sends events faster than anyone can type or click is not
+    // let to fill the memory: the oldest moves go first.
+    if (pending.size() >= MaxPending) {
+        auto move = std::find_if(pending.begin(), pending.end(),
+                                 [](const PendingInput& p) { return p.kind == PendingInput::Move; });
+        if (move == pending.end()) return;
+        pending.erase(move);
+    }
+    pending.push_back(input);
+    pending.back().atHost = hostMicros();
+    webWake();
+}
+
+bool WebBackend::inputWaiting() const {
+    // A film has input to come until its end: the page looks at it every
+    // frame rather than sleeping to the next second.
+    if (film) return nextFilmEvent < film->events.size();
+    return !pending.empty();
+}
+
+void WebBackend::deliverInput(int64_t upToHost) {
+    if (film) {
+        takeFilm();
+        return;
+    }
+    size_t taken = 0;
+    for (; taken < pending.size() && pending[taken].atHost <= upToHost; ++taken) {
+        const PendingInput& input = pending[taken];
+        switch (input.kind) {
+        case PendingInput::Move:
+            mouseMovedTo(input.x, input.y);
+            recorder.move(input.x, input.y);
+            break;
+        case PendingInput::Key:
+            pushKey(input.key.ascii, input.key.scan);
+            recorder.key(clock.now(), input.key.ascii, input.key.scan);
+            webInputTaken(static_cast<double>(clock.now()));
+            break;
+        case PendingInput::Button:
+            mouseButtonDown(input.button);
+            recorder.click(clock.now(), mouseState().x, mouseState().y, input.button);
+            webInputTaken(static_cast<double>(clock.now()));
+            break;
+        }
+    }
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+void WebBackend::stepEnded() { recorder.endStep(clock.now()); }
+
+// --- presenting -------------------------------------------------------------------
+
+void WebBackend::show(bool content) {
+    if (!content) return;
+    presentRects.clear();
+    for (const PageRect& r : shown.dirty())
+        presentRects.insert(presentRects.end(), {r.x, r.y, r.w, r.h});
+    webPresent(shown.rgba(), presentRects.data(), static_cast<int>(presentRects.size() / 4));
+}
+
+int64_t WebBackend::nextFrameAfter(int64_t /*start*/) { return hostMicros() + frameOnHost(); }
+
+// --- waits ------------------------------------------------------------------------
+
+// Gives the page its turn for about `micros`, or until one of its events
+// for the machine comes (at least once, however short: the page's events
+// and its drawing happen only then).  Browsers hold a timer that is set from
+// a timer for at least 4 ms; a rest that ends late only puts the machine
+// behind the page's clock, and the next steps catch up.
+void WebBackend::sleepFor(int64_t micros) {
+    if (film) {
+        // A film looks again a frame later at the most, so that a new pace
+        // counts at once; standing still, it looks a frame later.
+        double millis = hostPace > 0 ? static_cast<double>(micros) / hostPace / 1000.0
+                                     : FrameMicros / 1000.0;
+        millis = std::min(millis, FrameMicros / 1000.0);
+        webRest(std::max(0.0, std::ceil(millis)), static_cast<double>(FrameMicros + 1000) / 1000.0);
+        lastTurnMicros = hostMicros();
+        return;
+    }
+    webRest(static_cast<double>(std::max<int64_t>(0, (micros + 999) / 1000)),
+            static_cast<double>(FrameMicros + 1000) / 1000.0);
+    lastTurnMicros = hostMicros();
+}
+
+void WebBackend::rest(int64_t micros) { sleepFor(micros); }
+
+int64_t WebBackend::framePeriod() const { return frameOnHost(); }
+
+// Gives the page its turn once, without a timer's delay.
+EM_ASYNC_JS(void, webYield, (), {
+    await new Promise((resolve) => {
+        const channel = new MessageChannel();
+        channel.port1.onmessage = resolve;
+        channel.port2.postMessage(0);
+    });
+});
+
+// A machine that runs behind the page's clock still lets the page run (its
+// events, its drawing) once a frame.  Its events wait in `pending` already.
+void WebBackend::takeEvents() {
+    if (hostMicros() - lastTurnMicros >= frameOnHost()) {
+        webYield();
+        lastTurnMicros = hostMicros();
+    }
+}
+
+// --- sound ------------------------------------------------------------------------
+
+void WebBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                           double /*durationTicks*/) {
+    webToneQueued(frequency, static_cast<double>(startMicros), static_cast<double>(durationMicros));
+    if (synth && hostPace == 1) synth->push({frequency, startMicros, durationMicros});
+}
+
+void WebBackend::startAudio(int sampleRate, int bufferSamples) {
+    if (sampleRate > 0) audioRate = sampleRate;
+    if (bufferSamples > 0) audioSamples = bufferSamples;
+    if (synth || hostPace != 1 || sampleRate <= 0 || bufferSamples <= 0) return;
+    // Two buffers and a little behind the clock, as on the desktop.
+    synth = std::make_unique<ToneSynth>(sampleRate, 2LL * bufferSamples + sampleRate / 200);
+    audioBuffer.assign(static_cast<size_t>(bufferSamples), 0.0f);
+}
+
+bool WebBackend::audioIdle() const { return !synth || synth->idle(); }
+
+float* WebBackend::renderAudio(int count) {
+    if (!synth || count <= 0) return nullptr;
+    if (audioBuffer.size() < static_cast<size_t>(count)) audioBuffer.resize(size_t(count));
+    synth->render(audioBuffer.data(), count, hostMicros());
+    return audioBuffer.data();
+}
+
+// --- files ------------------------------------------------------------------------
+
+void WebBackend::fileReplaced(const char* name) { webKeepFile(name); }
+
+}  // namespace platform::web
+
+// --- what the page calls --------------------------------------------------------
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate, int bufferSamples) {
+    if (auto* b = platform::web::openBackend()) b->startAudio(sampleRate, bufferSamples);
+}
+
+EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
+    auto* b = platform::web::openBackend();
+    return b ? b->renderAudio(count) : nullptr;
+}
+
+// Whether the speaker is silent with no tone queued (1) or not (0).
+EMSCRIPTEN_KEEPALIVE int kelparWebAudioIdle() {
+    auto* b = platform::web::openBackend();
+    return b && b->audioIdle() ? 1 : 0;
+}
+
+// The page's pointer (a mouse, a finger, a pen) at a point of the canvas,
+// in CSS pixels from its corner; its buttons (0 left, 2 right).
+EMSCRIPTEN_KEEPALIVE void kelparWebMouseAt(double cssX, double cssY) {
+    if (auto* b = platform::web::openBackend()) b->mouseAt(cssX, cssY);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebMouseDown(int button) {
+    if (auto* b = platform::web::openBackend()) b->mouseDown(button);
+}
+
+// A key of the page's own (its buttons, the system keyboard's characters),
+// named as a KeyboardEvent names it, so that it gives the keyboard's keys.
+EMSCRIPTEN_KEEPALIVE void kelparWebKey(const char* key, const char* code) {
+    auto* b = platform::web::openBackend();
+    if (!b) return;
+    platform::web::KeyboardEventKeys keys;
+    keys.key = key;
+    keys.code = code;
+    for (const platform::BiosKey& k : platform::web::keysFromKeyboardEvent(keys)) b->keyDown(k);
+}
+
+EMSCRIPTEN_KEEPALIVE double kelparWebNow() {
+    auto* b = platform::web::openBackend();
+    return b ? static_cast<double>(b->nowMicros()) : -1;
+}
+
+// Where the mouse is (x * 1000 + y), for a test that replays the session.
+EMSCRIPTEN_KEEPALIVE int kelparWebMouse() {
+    return platform::mouseState().x * 1000 + platform::mouseState().y;
+}
+
+// The film's controls: its pace (0 stands still, WebBackend::FastestPace
+// as fast as it goes) and a skip to the next level.
+EMSCRIPTEN_KEEPALIVE void kelparWebSetPace(double pace) {
+    if (auto* b = platform::web::openBackend(); b && b->watching()) b->setPace(pace);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebNextLevel() {
+    if (auto* b = platform::web::openBackend(); b && b->watching()) b->skipToNextLevel();
+}
+
+EMSCRIPTEN_KEEPALIVE double kelparWebPresents() {
+    auto* b = platform::web::openBackend();
+    return b ? static_cast<double>(b->presentCount()) : 0;
+}
+
+}

@@ -1,0 +1,135 @@
+// The machine in a web page (built with emscripten): the screen on a canvas
+// at 4:3, the page's keyboard, its pointer (a mouse, a finger or a pen, whose
+// gestures the page's script turns into moves and clicks) and its own keys,
+// the speaker through Web Audio and the page's clock (which stands while
+// the tab is hidden).  The program's blocking waits and polls give the
+// browser its turn (Asyncify: the wasm stack is put aside while the page
+// runs its events and timers), so the game code stays as it is.
+//
+//     WebBackend backend;
+//     backend.open();
+//     platform::setBackend(&backend);
+//
+// The page's script (page/kelpar-page.js) owns the canvas, the audio graph
+// and the browser's storage; this side calls it through a few functions of
+// its `kelparPage` object and it calls back through the exported
+// kelparWeb* functions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "host/key_pointer.h"
+#include "host/key_table.h"
+#include "host/paced_host.h"
+#include "host/script.h"
+#include "host/script_writer.h"
+#include "host/tone_synth.h"
+
+namespace platform::web {
+
+class WebBackend : public PacedHost {
+public:
+    WebBackend() : PacedHost(ShownScreen::Format::Rgba) {}
+    void open();    // the page's input reaches this machine from now on
+    void close();   // and no more
+
+    // The page plays a recorded game as a film: the machine starts as the
+    // script says (its time of day, its mouse) and takes the script's keys
+    // and clicks at their times, the page's own input not at all.  Before open().
+    void watch(Script script);
+    bool watching() const { return film.has_value(); }
+    // Writes the session from open() on as a script (with the table the
+    // game starts with), for the page to share.
+    bool recordTo(const std::string& path, const TableAtStart& table, std::string& error);
+
+    // The film's pace: machine time per host time (0 stands still); the
+    // fastest pace runs the machine as fast as the page lets it.
+    static constexpr double FastestPace = 1000;
+    void setPace(double pace);
+    double pace() const { return hostPace; }
+    // Runs at the fastest pace until the next level begins (levelBegins),
+    // then at the pace before.
+    void skipToNextLevel();
+    void levelBegins();
+
+    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
+                   double durationTicks) override;
+    WallClock wallClockAtStart() override { return startClock; }
+    bool mouseInstalled() override { return film ? film->mouse : true; }
+    void fileReplaced(const char* name) override;
+
+    // From the page's events and its audio graph.
+    // A key of the page: the keyboard pointer's, or the game's.  False when
+    // it is neither's (a key the page may use).
+    bool keyDown(const BiosKey& key, bool repeat = false);
+    void mouseAt(double cssX, double cssY);
+    void mouseDown(int button);
+    void startAudio(int sampleRate, int bufferSamples);
+    float* renderAudio(int count);
+    bool audioIdle() const;   // nothing sounding or queued
+
+private:
+    struct PendingInput {
+        enum Kind { Move, Key, Button } kind = Move;
+        int64_t atHost = 0;   // the page's clock when it came
+        int x = 0, y = 0;
+        BiosKey key;
+        MouseButton button = MouseButton::Left;
+    };
+    static constexpr size_t MaxPending = 256;
+
+    // The page's side of the paced machine.
+    int64_t hostMicros() const override;
+    void rest(int64_t micros) override;
+    void takeEvents() override;
+    void deliverInput(int64_t upToHost) override;
+    bool inputWaiting() const override;
+    void stepEnded() override;
+    int64_t hurryMicros() const override;
+    void letOff(int64_t lagMicros) override;
+    bool canShow() const override { return opened; }
+    void show(bool content) override;
+    int64_t nextFrameAfter(int64_t start) override;
+    void awaitFrame(int64_t micros) override { sleepFor(micros); }
+    int64_t framePeriod() const override;
+
+    void queueInput(const PendingInput& input);
+    void sleepFor(int64_t micros);
+
+    bool opened = false;
+    int64_t lastTurnMicros = 0;   // when the page last had its turn
+    std::vector<PendingInput> pending;
+    std::vector<int> presentRects;   // x, y, width, height of each changed place
+    WallClock startClock;
+
+    // The film's pace, and the page's clock where it last changed.
+    double hostPace = 1;
+    double paceSinceMillis = 0;
+    int64_t paceSinceMicros = 0;
+    double paceBeforeSkip = 0;
+    bool skipping = false;
+    std::optional<Script> film;
+    size_t nextFilmEvent = 0;
+    void takeFilm();
+    int64_t frameOnHost() const;
+
+    ScriptWriter recorder;
+    KeyPointer keyPointer;
+    int pointerX = -1, pointerY = -1;   // where the last move queued put the pointer
+
+    std::unique_ptr<ToneSynth> synth;   // from the first click or key on
+    int audioRate = 0, audioSamples = 0;
+    std::vector<float> audioBuffer;
+};
+
+// The backend the page's events go to (the one open, or none).
+WebBackend* openBackend();
+
+}  // namespace platform::web
