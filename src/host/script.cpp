@@ -254,18 +254,41 @@ bool parseEvent(LineReader& reader, int line, int64_t& lastTime, Script& script,
     return true;
 }
 
+// A word of a `made-by` line: printable, no longer than a name or version is.
+bool makerWord(const std::string& word) {
+    if (word.empty() || word.size() > 40) return false;
+    for (unsigned char c : word)
+        if (c <= ' ' || c >= 127) return false;
+    return true;
+}
+
 bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settingsClosed,
-               Script& script, std::string& problem) {
+               bool& atSeen, Script& script, std::string& problem) {
     LineReader reader{text};
     if (reader.atEnd()) return true;
     const std::string command = reader.word();
-    if (command == "at") return parseEvent(reader, line, lastTime, script, problem);
-    if (settingsClosed &&
-        (command == "clock" || command == "date" || command == "nomouse" || command == "table")) {
+    if (command == "at") {
+        atSeen = true;
+        return parseEvent(reader, line, lastTime, script, problem);
+    }
+    if (settingsClosed && (command == "made-by" || command == "clock" || command == "date" ||
+                           command == "nomouse" || command == "table")) {
         problem = command + " must come before the first 'at' line of a live script";
         return false;
     }
-    if (command == "clock" || command == "date") {
+    if (command == "made-by") {
+        const std::string program = reader.word(), version = reader.word();
+        if (atSeen) {
+            problem = "made-by must come before the first 'at' line";
+            return false;
+        }
+        if (!makerWord(program) || !makerWord(version)) {
+            problem = "made-by wants the program and its version, as in 'made-by kelpar 1.0.0'";
+            return false;
+        }
+        script.madeBy.program = program;
+        script.madeBy.version = version;
+    } else if (command == "clock" || command == "date") {
         const std::string value = reader.word();
         const bool ok = command == "clock" ? parseClock(value, script.clock, problem)
                                            : parseDate(value, script.clock, problem);
@@ -301,6 +324,18 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settin
 
 }  // namespace
 
+const char* programVersion() { return KELPAR_VERSION; }
+
+std::string madeByLine() { return std::string("made-by ") + ProgramName + " " + programVersion(); }
+
+std::string otherMaker(const MadeBy& madeBy) {
+    if (!madeBy.said() || (madeBy.program == ProgramName && madeBy.version == programVersion()))
+        return {};
+    return "the recording was made by " + madeBy.program + " " + madeBy.version +
+           " and is replayed by " + ProgramName + " " + programVersion() +
+           ": another version may play it differently";
+}
+
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     error.clear();
@@ -335,7 +370,7 @@ std::string printable(const std::string& text) {
 bool ScriptLines::add(const std::string& lineText, Script& script, std::string& error) {
     ++line;
     std::string problem;
-    if (!parseLine(lineText, line, lastTime, settingsClosed, script, problem)) {
+    if (!parseLine(lineText, line, lastTime, settingsClosed, atSeen, script, problem)) {
         error = "line " + std::to_string(line) + ": " + printable(problem);
         return false;
     }

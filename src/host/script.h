@@ -2,6 +2,7 @@
 //
 //   # a comment; blank lines are ignored
 //   ...  # a word starting with '#' begins a comment, except in a `type` line
+//   made-by PROGRAM VERSION  the program and version that made the recording
 //   clock HH:MM:SS.CC        time of day at program start (default 10:00:00.00)
 //   date MM-DD-YYYY          date at program start (default 01-15-1991)
 //   nomouse                  no mouse driver is installed
@@ -17,7 +18,8 @@
 //   at T close               the window is closed
 //
 // T is in virtual seconds since program start (decimals allowed); the times
-// of the `at` lines never decrease.  A script with a `table` line (a
+// of the `at` lines never decrease.  `made-by` comes before the first `at`
+// line; every recording has it (kelpar's writer puts it first).  A script with a `table` line (a
 // recorded game) is replayed from that table alone: the runner keeps it in a
 // scratch folder of its own, and the player's table is never read or written.
 #pragma once
@@ -53,7 +55,26 @@ enum class StartTable {
     Given,     // `table BASE64` (or `table empty`): Script::tableBytes
 };
 
+// Who made a recording: its `made-by` line (empty words when it has none).
+struct MadeBy {
+    std::string program, version;
+    bool said() const { return !program.empty(); }
+};
+
+// This program's name and version, as its recordings name them.
+constexpr const char* ProgramName = "kelpar";
+const char* programVersion();
+
+// The `made-by` line of a recording made by this version of the program.
+std::string madeByLine();
+
+// A sentence for standard error when `madeBy` names another program or
+// version than this one ("made by kelpar 0.9.0, replayed by kelpar 1.0.0:
+// ..."); empty when the recording is this version's or says nothing.
+std::string otherMaker(const MadeBy& madeBy);
+
 struct Script {
+    MadeBy madeBy;
     WallClock clock;   // date and time of day at program start
     bool mouse = true;
     StartTable table = StartTable::Unsaid;
@@ -78,7 +99,7 @@ public:
     // Adds the next line's settings or events to `script`.  On a bad line
     // returns false with `error` naming the line.
     bool add(const std::string& lineText, Script& script, std::string& error);
-    // From now on `clock`, `date`, `nomouse` and `table` are bad lines: the machine
+    // From now on `made-by`, `clock`, `date`, `nomouse` and `table` are bad lines: the machine
     // has started with the settings it had.
     void closeSettings() { settingsClosed = true; }
     int lineCount() const { return line; }
@@ -87,6 +108,7 @@ private:
     int line = 0;
     int64_t lastTime = 0;
     bool settingsClosed = false;
+    bool atSeen = false;   // an `at` line has come
 };
 
 

@@ -44,9 +44,9 @@ bool ScriptWriter::open(const std::string& path, const WallClock& start, std::st
     }
     std::fprintf(file,
                  "# A game recorded by kelpar; replay it with kelpar-headless --script FILE\n"
-                 "clock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
-                 start.hour, start.minute, start.second, start.hundredth, start.month, start.day,
-                 start.year);
+                 "%s\nclock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
+                 madeByLine().c_str(), start.hour, start.minute, start.second, start.hundredth,
+                 start.month, start.day, start.year);
     if (table.kind == StartTable::Missing)
         std::fputs("table none\n", file);
     else if (table.kind == StartTable::Given && table.bytes.empty())

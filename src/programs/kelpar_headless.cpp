@@ -67,13 +67,17 @@ const char* const helpText =
     "                    page at URL\n"
     "\n"
     "A script line is one of (times in virtual seconds, in time order):\n"
+    "  made-by PROGRAM VERSION   who made the recording (every recording has it);\n"
+    "                       a recording of another version is replayed, with a word\n"
+    "                       on standard error\n"
     "  clock HH:MM:SS.CC    date MM-DD-YYYY    nomouse\n"
     "  table none|empty|BASE64   the top-ten table the run starts with, kept in a\n"
     "                       scratch folder of the run's own\n"
     "  at T key ASCII SCAN  at T type TEXT     at T move X Y\n"
     "  at T click X Y [left|right]             at T close\n"
     "  at T shot FILE.png   at T dump FILE\n"
-    "Prints 'ended T' and exits with the program's status when it ends.\n";
+    "The settings lines (made-by, clock, date, nomouse, table) come before the first\n"
+    "'at' line.  Prints 'ended T' and exits with the program's status when it ends.\n";
 
 int usage(const std::string& problem) {
     std::cerr << "kelpar-headless: " << problem << "\n" << usageText;
@@ -242,6 +246,10 @@ int main(int argc, char** argv) {
             return ExitBadUse;
         }
     }
+
+    if (const std::string other = platform::otherMaker(script.madeBy); !other.empty())
+        std::cerr << "kelpar-headless: " << (scriptPath == "-" ? "-" : scriptPath) << ": " << other
+                  << "\n";
 
     ScratchTable scratch;
     if (script.table != platform::StartTable::Unsaid) {

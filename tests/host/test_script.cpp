@@ -182,6 +182,11 @@ TEST(ScriptWriter, ARecordingStartsWithTheTableOfItsGame) {
         std::fclose(f);
         Script s;
         ASSERT_TRUE(parseScript(text, s, error)) << error;
+        // Its first line after the comment names the program and version.
+        EXPECT_EQ(text.substr(text.find('\n') + 1, madeByLine().size() + 1), madeByLine() + "\n");
+        EXPECT_EQ(s.madeBy.program, "kelpar");
+        EXPECT_EQ(s.madeBy.version, programVersion());
+        EXPECT_EQ(otherMaker(s.madeBy), "");
         EXPECT_EQ(s.table, run == 0 ? StartTable::Missing : StartTable::Given) << run;
         // The program reads no more of a table than its first 4096 bytes.
         EXPECT_EQ(s.tableBytes, run == 2 ? bytes.substr(0, MaxTableBytes) : "") << run;
@@ -189,6 +194,27 @@ TEST(ScriptWriter, ARecordingStartsWithTheTableOfItsGame) {
     }
     std::remove(table.c_str());
     std::remove(script.c_str());
+}
+
+TEST(Script, MadeByNamesTheMakerAndAnotherVersionIsSaid) {
+    Script s;
+    std::string error;
+    ASSERT_TRUE(parseScript("# made elsewhere\nmade-by kelpar 0.9.1\nclock 10:00:00.00\n"
+                            "at 1 close\n",
+                            s, error))
+        << error;
+    EXPECT_EQ(s.madeBy.program, "kelpar");
+    EXPECT_EQ(s.madeBy.version, "0.9.1");
+    EXPECT_EQ(otherMaker(s.madeBy), std::string("the recording was made by kelpar 0.9.1 and is "
+                                                "replayed by kelpar ") +
+                                        programVersion() +
+                                        ": another version may play it differently");
+    ASSERT_TRUE(parseScript("made-by other-game 2\n", s, error)) << error;
+    EXPECT_NE(otherMaker(s.madeBy), "");
+    // A script written by hand names no maker and is nobody's other version.
+    ASSERT_TRUE(parseScript("at 1 close\n", s, error)) << error;
+    EXPECT_FALSE(s.madeBy.said());
+    EXPECT_EQ(otherMaker(s.madeBy), "");
 }
 
 struct BadLine {
@@ -238,6 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"date 13-01-1991\n", "line 1: no such date"},
         BadLine{"table\n", "line 1: table wants"}, BadLine{"table QU*D\n", "line 1: table wants"},
         BadLine{"table QUJD more\n", "line 1: unexpected 'more'"},
-        BadLine{tooLongTable.c_str(), "line 1: table wants"}));
+        BadLine{tooLongTable.c_str(), "line 1: table wants"},
+        BadLine{"made-by kelpar\n", "line 1: made-by wants the program and its version"},
+        BadLine{"made-by kelpar 1.0 extra\n", "line 1: unexpected 'extra'"},
+        BadLine{"made-by kel\x01par 1.0\n", "line 1: made-by wants"},
+        BadLine{"at 1 close\nmade-by kelpar 1.0.0\n",
+                "line 2: made-by must come before the first 'at' line"}));
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "host/base64.h"
+#include "host/script.h"
 #include "support/run_headless.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,28 @@ TEST_F(Runner, ShotIsAPngOf640By350AndDumpHoldsBothPagesAndThePalette) {
     pclose(pipe);
     ASSERT_TRUE(read);
     EXPECT_NE(std::string(line).find("640 by 350"), std::string::npos) << line;
+}
+
+// A recording of another version replays, and the runner says so once; one of
+// this version, or a script written by hand, replays without a word.
+TEST_F(Runner, SaysWhenARecordingWasMadeByAnotherVersion) {
+    const std::string ours = platform::madeByLine() + "\n";
+    for (const std::string& first : {std::string("made-by kelpar 0.0.1\n"), ours,
+                                     std::string("")}) {
+        writeScript(first + "at 0.5 close\n");
+        const Outcome o = runner(dir, "--script s.txt");
+        EXPECT_EQ(o.exitCode, 0) << o.errors;
+        EXPECT_EQ(o.output, "ended 0.50\n");
+        const bool other = first.find("0.0.1") != std::string::npos;
+        EXPECT_EQ(o.errors.find(std::string("s.txt: the recording was made by kelpar 0.0.1 and is "
+                                            "replayed by kelpar ") +
+                                platform::programVersion()) != std::string::npos,
+                  other)
+            << first << o.errors;
+        if (!other) {
+            EXPECT_EQ(o.errors.find("made by"), std::string::npos) << o.errors;
+        }
+    }
 }
 
 TEST_F(Runner, ABadScriptLineIsNamedAndNothingRuns) {
