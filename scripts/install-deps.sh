@@ -16,8 +16,9 @@ packages=(
 # The package and its checks: dpkg-shlibdeps, the desktop entry and AppStream
 # validators, lintian.
 packages+=(dpkg-dev desktop-file-utils appstream lintian man-db)
-# The figures of bench/: a virtual X display and its pointer.
-packages+=(xvfb xdotool)
+# The figures of bench/ and the tests of the real window: a virtual X
+# display, its pointer and a picture of its screen.
+packages+=(xvfb xdotool x11-apps)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
     if (!places.found) std::fputs(shell::missingDataReport(places).c_str(), stderr);
 
     platform::SdlBackend backend;
-    if (!backend.open()) {
+    if (!backend.open(options.fullscreen)) {
         std::fprintf(stderr, "kelpar: cannot open the game window: %s\n", backend.error().c_str());
         return 1;
     }
@@ -109,7 +109,6 @@ int main(int argc, char** argv) {
         std::fputs("kelpar: no sound device could be opened; the game plays without sound\n",
                    stderr);
     });
-    if (options.fullscreen) backend.toggleFullscreen();
     platform::setPointerStops(play::keyboardPointerStops());
     platform::setBackend(&backend);
     return shell::runProgram();

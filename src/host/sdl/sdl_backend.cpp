@@ -75,7 +75,7 @@ std::string noDisplayReason(const std::string& otherwise) {
 
 SdlBackend::~SdlBackend() { close(); }
 
-bool SdlBackend::open() {
+bool SdlBackend::open(bool fullscreen) {
     if (opened) return true;
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     sdl::quietHostLibraries();
@@ -98,7 +98,7 @@ bool SdlBackend::open() {
     clockStart = SDL_GetPerformanceCounter();
     restartHost();
     startClock = localClockNow();
-    if (!video.open(errorText)) {
+    if (!video.open(errorText, fullscreen)) {
         SDL_Quit();
         return false;
     }

@@ -42,7 +42,7 @@ public:
 
     // Opens the window (and the audio device, when there is one: without it
     // the machine runs silently).  False when no window can be had.
-    bool open();
+    bool open(bool fullscreen = false);   // in full screen from the start
     void close();
     const std::string& error() const { return errorText; }
     void toggleFullscreen();

@@ -75,16 +75,23 @@ SDL_Renderer* createSoftware(SDL_Window* window) {
 
 }  // namespace
 
-bool Video::open(std::string& error) {
+bool Video::open(std::string& error, bool fullscreen) {
     SDL_Rect usable{0, 0, BaseWidth + FrameGuessX, BaseHeight + FrameGuessY};
     const bool knowsScreen = SDL_GetDisplayUsableBounds(0, &usable) == 0;
     int width = BaseWidth, height = BaseHeight;
     fittingSize(usable, FrameGuessX, FrameGuessY, width, height);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    uint32_t flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
+    SDL_Rect whole;
+    if (fullscreen && SDL_GetDisplayBounds(0, &whole) == 0) {
+        x = whole.x;
+        y = whole.y;
+        width = whole.w;
+        height = whole.h;
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
     // Hidden until its renderer is settled: a GL renderer remakes the window.
-    sdlWindow = SDL_CreateWindow("KELPAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 width, height,
-                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI |
-                                     SDL_WINDOW_HIDDEN);
+    sdlWindow = SDL_CreateWindow("KELPAR", x, y, width, height, flags);
     if (sdlWindow == nullptr) {
         error = SDL_GetError();
         return false;
@@ -129,7 +136,7 @@ bool Video::open(std::string& error) {
     scaledStale = true;
     updateRefreshRate();
     SDL_ShowWindow(sdlWindow);
-    if (knowsScreen) fitFrame(usable);
+    if (knowsScreen && (flags & SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fitFrame(usable);
     return true;
 }
 

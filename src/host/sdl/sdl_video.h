@@ -22,7 +22,10 @@ namespace platform::sdl {
 
 class Video {
 public:
-    bool open(std::string& error);
+    // A window that starts in full screen is made so from the start, as big
+    // as its display: a display with no window manager never makes a shown
+    // window larger, and the picture must fit what the window really is.
+    bool open(std::string& error, bool fullscreen = false);
     void close();
 
     // Takes a 640 x 350 picture of 0xFFRRGGBB as the page to show, changed
