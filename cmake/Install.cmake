@@ -49,6 +49,12 @@ foreach(page kelpar.6 kelpar-headless.6 changelog)
     COMMENT "Compressing ${page}")
   list(APPEND gzipped ${packaging}/${page}.gz)
 endforeach()
+# The README too: Debian's policy compresses documents over 4 kB.
+add_custom_command(OUTPUT ${packaging}/README.md.gz
+  COMMAND ${GZIP} -9 -n -c ${PROJECT_SOURCE_DIR}/README.md > ${packaging}/README.md.gz
+  DEPENDS ${PROJECT_SOURCE_DIR}/README.md
+  COMMENT "Compressing README.md")
+list(APPEND gzipped ${packaging}/README.md.gz)
 add_custom_target(kelpar_gzipped ALL DEPENDS ${gzipped})
 
 install(TARGETS kelpar kelpar-headless RUNTIME DESTINATION ${KELPAR_INSTALL_BINDIR})
@@ -74,7 +80,7 @@ endforeach()
 install(FILES ${packaging}/kelpar.6.gz ${packaging}/kelpar-headless.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 # The README with the pictures it shows, the licence and the changelog.
-install(FILES ${PROJECT_SOURCE_DIR}/README.md ${packaging}/copyright ${packaging}/changelog.gz
+install(FILES ${packaging}/README.md.gz ${packaging}/copyright ${packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 file(GLOB readme_pictures ${PROJECT_SOURCE_DIR}/docs/screenshots/*.png)
 install(FILES ${readme_pictures} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs/screenshots)

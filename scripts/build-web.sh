@@ -40,5 +40,12 @@ rm -rf "$out"
 mv "$stage" "$out"
 trap - EXIT
 chmod 755 "$out"
-(cd "$out" && ls -l "${published[@]}" sw.js | awk '{ printf "%9d  %s\n", $5, $9 }')
+# What the page costs to download, as built: each file's bytes and its
+# bytes compressed with gzip, and the sums (kept beside the build tree, for
+# the developers' guide, which quotes no figure by hand).
+(cd "$out" && for file in "${published[@]}" sw.js; do
+   printf '%9d %9d  %s\n' "$(stat -c %s "$file")" "$(gzip -9 -c "$file" | wc -c)" "$file"
+ done | awk '{ print; raw += $1; packed += $2 }
+             END { printf "%9d %9d  in all (bytes, and gzip-compressed)\n", raw, packed }') |
+  tee "$tree/page-sizes.txt"
 echo "build-web/ (version $version) is the page to publish"

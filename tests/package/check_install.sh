@@ -38,13 +38,13 @@ for f in games/kelpar games/kelpar-headless \
          share/man/man6/kelpar.6.gz share/man/man6/kelpar-headless.6.gz \
          share/applications/io.github.kelpar.kelpar.desktop \
          share/metainfo/io.github.kelpar.kelpar.metainfo.xml \
-         share/doc/kelpar/README.md share/doc/kelpar/copyright share/doc/kelpar/changelog.gz \
+         share/doc/kelpar/README.md.gz share/doc/kelpar/copyright share/doc/kelpar/changelog.gz \
          $data/KELPAR.OV1 $data/KELPAR.OV2 $data/KELPAR.OV4 \
          $data/KELPAR.OV5 $data/KELPAR.OV7 $data/KELPAR.JFT; do
   [ -f "$usr/$f" ] || fail "missing $f"
 done
 # Every picture the installed README shows is installed beside it.
-for picture in $(grep -o '(docs/[^)]*\.png)' "$usr/share/doc/kelpar/README.md" | tr -d '()'); do
+for picture in $(zcat "$usr/share/doc/kelpar/README.md.gz" | grep -o '(docs/[^)]*\.png)' | tr -d '()'); do
   [ -f "$usr/share/doc/kelpar/$picture" ] || fail "the README shows $picture, not installed"
 done
 # The man pages, as man reads them: no warning from the formatter.
@@ -52,6 +52,23 @@ for page in kelpar kelpar-headless; do
   warnings=$(zcat "$usr/share/man/man6/$page.6.gz" | LC_ALL=C.UTF-8 MANWIDTH=80 \
              man --warnings -l - 2>&1 >/dev/null) || fail "man $page"
   [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+# The man pages against the programs' own --help: every option the help
+# names, and every line of the runner's scripts, is in the page.
+for program in kelpar kelpar-headless; do
+  [ -x "$usr/games/$program" ] || continue
+  page=$(zcat "$usr/share/man/man6/$program.6.gz" | LC_ALL=C.UTF-8 MANWIDTH=200 man -l - 2>/dev/null)
+  help=$("$usr/games/$program" --help)
+  for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    grep -q -- "$option" <<<"$page" || fail "man $program does not tell $option"
+  done
+  # The script's lines: the first word of each entry after "A script line"
+  # (its continuation lines are indented further).
+  for word in $(sed -n '/^A script line/,/^[A-Z]/p' <<<"$help" | grep -E '^  [^ ]' |
+                sed -E 's/  +/\n/g' | sed -E 's/^ *(at T )?//' | grep -v ',' | awk 'NF && NF <= 4 {print $1}' |
+                grep -E '^[a-z][a-z-]*$' | sort -u); do
+    grep -qE "(^|[^a-z-])$word([^a-z-]|$)" <<<"$page" || fail "man $program does not tell the script line $word"
+  done
 done
 # The icons: PNGs of their size (the width and height of the IHDR chunk).
 for size in 48 128 256; do
