@@ -152,7 +152,8 @@ bool parseDate(const std::string& word, WallClock& clock, std::string& problem) 
 }
 
 // A table is read only that far by the program; a longer one is no table a
-// recording holds.
+// recording holds.  The text is looked at no further than the base64 of
+// that many bytes can reach; the bound itself is on the bytes it holds.
 constexpr size_t MaxTableText = (MaxTableBytes + 2) / 3 * 4;
 
 bool parsePosition(LineReader& reader, ScriptEvent& event, std::string& problem) {
@@ -304,7 +305,8 @@ bool parseLine(const std::string& text, int line, int64_t& lastTime, bool settin
             script.table = StartTable::Given;
             script.tableBytes.clear();
         } else if (!value.empty() && value.size() <= MaxTableText &&
-                   base64Decode(value, script.tableBytes, Base64Alphabet::Standard)) {
+                   base64Decode(value, script.tableBytes, Base64Alphabet::Standard) &&
+                   script.tableBytes.size() <= MaxTableBytes) {
             script.table = StartTable::Given;
         } else {
             problem = "table wants 'none', 'empty' or the table's bytes in base64 (at most " +
@@ -339,9 +341,20 @@ std::string otherMaker(const MadeBy& madeBy) {
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     error.clear();
+    // One line at a time, as a text file is read (a line feed ends a line,
+    // a carriage return before it is dropped): what the script holds costs
+    // memory, its blank lines and comments do not.
     ScriptLines lines;
-    for (const std::string& lineText : splitLines(text))
+    std::string lineText;
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        const size_t next = end == std::string::npos ? text.size() : end + 1;
+        if (end == std::string::npos) end = text.size();
+        if (end > start && text[end - 1] == '\r') --end;
+        lineText.assign(text, start, end - start);
         if (!lines.add(lineText, script, error)) return false;
+        start = next;
+    }
     return true;
 }
 

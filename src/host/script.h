@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/files.h"
 #include "platform/input.h"
 
 namespace platform {
@@ -45,8 +46,8 @@ struct ScriptEvent {
     int line = 0;                             // where it stands in the script
 };
 
-// The program reads no more of a table than this; a recording keeps as much.
-constexpr size_t MaxTableBytes = 4096;
+// The program reads no more of a table than MaxTableBytes (platform/files.h);
+// a recording keeps as much, and a `table` line holds no more.
 
 // The top-ten table the run starts with.
 enum class StartTable {

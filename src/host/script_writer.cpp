@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/base64.h"
+#include "platform/files.h"
 #include "platform/screen.h"
 
 namespace platform {
@@ -17,18 +18,17 @@ std::string scriptSeconds(int64_t micros) {
 }
 
 TableAtStart tableAtStart(const std::string& path) {
+    // The same read as the game's: the same bytes, never waiting on a FIFO.
     TableAtStart table;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        if (errno == ENOENT) table.kind = StartTable::Missing;
-        return table;
+    std::string reason;
+    switch (readKeptFile(path, MaxTableBytes, table.bytes, reason)) {
+    case KeptFileRead::Missing: table.kind = StartTable::Missing; break;
+    case KeptFileRead::Read: table.kind = StartTable::Given; break;
+    case KeptFileRead::Unreadable:
+        table.bytes.clear();
+        table.unreadable = path + ": " + reason;
+        break;
     }
-    table.bytes.resize(MaxTableBytes);
-    table.bytes.resize(std::fread(table.bytes.data(), 1, MaxTableBytes, file));
-    // A folder opens on some systems but does not read.
-    if (std::ferror(file) == 0) table.kind = StartTable::Given;
-    else table.bytes.clear();
-    std::fclose(file);
     return table;
 }
 
@@ -37,6 +37,15 @@ ScriptWriter::~ScriptWriter() { close(); }
 bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error,
                         const TableAtStart& table) {
     close();
+    if (table.kind == StartTable::Unsaid && !table.unreadable.empty()) {
+        error = "cannot record the game: the top-ten table " + table.unreadable +
+                " cannot be read, and a replay could not start from the same table";
+        return false;
+    }
+    if (table.bytes.size() > MaxTableBytes) {
+        error = "cannot record the game: its top-ten table is longer than a recording holds";
+        return false;
+    }
     file = std::fopen(path.c_str(), "w");
     if (file == nullptr) {
         error = "cannot write " + path + ": " + std::strerror(errno);

@@ -23,12 +23,13 @@ namespace platform {
 // The top-ten table a game starts with, as its recording keeps it.
 struct TableAtStart {
     StartTable kind = StartTable::Unsaid;
-    std::string bytes;   // Given: the first MaxTableBytes of the file
+    std::string bytes;    // Given: the first MaxTableBytes of the file, as the game reads them
+    std::string unreadable;   // why the table there cannot be read (kind Unsaid)
 };
 
 // What a recording says of the table at `path`: Missing when there is no
-// such file, Given with its bytes when it reads, Unsaid when something is
-// there that cannot be read (the replay then finds its table where it runs).
+// such file, Given with the bytes the game reads of it, Unsaid with the
+// reason when something is there that cannot be read.
 TableAtStart tableAtStart(const std::string& path);
 
 class ScriptWriter {
@@ -39,7 +40,8 @@ public:
     ScriptWriter& operator=(const ScriptWriter&) = delete;
 
     // Starts the script in `path` with the date and time of day at start,
-    // and the table the game starts with.
+    // and the table the game starts with.  A table that cannot be read
+    // cannot be recorded exactly: the recording is refused with the reason.
     bool open(const std::string& path, const WallClock& start, std::string& error,
               const TableAtStart& table = {});
     bool isOpen() const { return file != nullptr; }

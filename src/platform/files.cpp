@@ -163,6 +163,8 @@ void fileExists(const std::string& name, int& result) {
 
 namespace seam {
 FileStep failingFileStep = FileStep::None;
+std::function<std::string(const std::string&, int)> scratchNameAt;
+std::function<void(const std::string&)> beforeLock;
 }  // namespace seam
 
 namespace {
@@ -254,7 +256,7 @@ bool replaceKeptFile(const std::string& path, const std::string& contents, std::
     std::string scratch;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        scratch = scratchName(path);
+        scratch = seam::scratchNameAt ? seam::scratchNameAt(path, attempt) : scratchName(path);
         if (fails(seam::FileStep::Open)) {
             errno = EACCES;
             break;
@@ -336,6 +338,7 @@ KeptFileLock::KeptFileLock(const std::string& path) {
         reason_ = name + " is not a regular file";
         return;
     }
+    if (seam::beforeLock) seam::beforeLock(path);
     // Another game saves its entry in a few milliseconds; one that holds the
     // lock for longer is not waited for.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);

@@ -64,6 +64,10 @@ void fileExists(const std::string& name, int& result);
 //
 // Host paths, not DOS names: these are not taken inside the data folder.
 
+// The most of the top-ten table the program reads (ten rows need 530
+// bytes), and so the most of one a recording holds: the two are one bound.
+constexpr size_t MaxTableBytes = 4096;
+
 // What became of reading a file the program keeps.
 enum class KeptFileRead {
     Read,         // the file is there and was read (up to the limit asked)

@@ -278,11 +278,24 @@ int main(int argc, char** argv) {
         tones.close();
         tonesLost = tones.fail();
     }
+    std::cout.flush();
     std::printf("%s %.2f\n", result.limitReached ? "limit" : "ended", result.endMicros / 1e6);
-    std::fflush(stdout);
+    // A driver that reads the answers of a live run must have had them all.
+    const bool answersLost = std::fflush(stdout) != 0 || std::ferror(stdout) != 0 || !std::cout;
     if (tonesLost) {
         std::cerr << "kelpar-headless: the tone log " << tonesPath
                   << " could not be written completely\n";
+        return ExitFailed;
+    }
+    if (result.unwritten > 0) {
+        std::cerr << "kelpar-headless: " << result.unwritten
+                  << (result.unwritten == 1 ? " shot or dump" : " shots or dumps")
+                  << " of the script could not be written\n";
+        return ExitFailed;
+    }
+    if (answersLost) {
+        std::cerr << "kelpar-headless: the run's output could not be written: "
+                  << std::strerror(errno) << "\n";
         return ExitFailed;
     }
     return result.limitReached ? ExitLimit : result.status;

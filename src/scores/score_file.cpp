@@ -41,8 +41,8 @@ constexpr size_t FieldCount = 4;
 // Ten lines of four longest fields, three commas and a line end need 530
 // bytes; a table damaged by hand may hold long runs of anything, which are
 // passed over up to this many bytes; the rest of a larger file is never
-// looked at.
-constexpr size_t ReadLimit = 4 << 20;
+// looked at.  A recording of a game holds exactly these bytes.
+constexpr size_t ReadLimit = platform::MaxTableBytes;
 
 const std::array<std::string, FieldCount> defaultField = {"---", "0", "--", "__-__-____"};
 

@@ -70,10 +70,12 @@ int64_t scoreValue(const std::string& text) {
 }
 
 // The text of a whole score as the screens show numbers: a leading space
-// (or the minus sign), then every digit.
+// (or the minus sign), then every digit.  A score whose digits fill a field
+// goes without its space, so that no digit is cut.
 std::string scoreText(int64_t value) {
     std::string text = value < 0 ? "" : " ";
     text += std::to_string(value);
+    if (text.size() > LongestField && text[0] == ' ') text.erase(0, 1);
     return text;
 }
 
@@ -143,7 +145,9 @@ void typeInitials() {
 }
 
 // The new row 11 (its score in newKey) goes in directly above the first row that does not beat
-// it, so it wins every tie; the rows below move down and the last drops out.
+// it, so it wins every tie; the rows below move down and the last drops out.  The rows
+// already there keep their texts as the file holds them: only the new row's score is
+// written afresh.
 void sortInNewRow(int64_t newKey) {
     for (int m = 1; m <= LastRow; ++m) sortKey[size_t(m)] = scoreValue(scoreTable.hiScore[size_t(m)]);
     sortKey[NewRow] = newKey;
@@ -156,6 +160,7 @@ void sortInNewRow(int64_t newKey) {
         const size_t to = size_t(m), from = size_t(m - 1);
         sortKey[to] = sortKey[from];
         scoreTable.hiName[to] = scoreTable.hiName[from];
+        scoreTable.hiScore[to] = scoreTable.hiScore[from];
         scoreTable.hiLevel[to] = scoreTable.hiLevel[from];
         scoreTable.hiDate[to] = scoreTable.hiDate[from];
     }
@@ -163,10 +168,10 @@ void sortInNewRow(int64_t newKey) {
         const size_t p = size_t(place);
         sortKey[p] = newKey;
         scoreTable.hiName[p] = name;
+        scoreTable.hiScore[p] = scoreText(newKey);
         scoreTable.hiLevel[p] = level;
         scoreTable.hiDate[p] = date;
     }
-    for (int m = 1; m <= LastRow; ++m) scoreTable.hiScore[size_t(m)] = scoreText(sortKey[size_t(m)]);
 }
 
 // What the table is shown over: a playing screen, which comes back as it

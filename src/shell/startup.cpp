@@ -149,6 +149,11 @@ FlowState startUp() {
     run.fontStatus = 0;
     toolkit::loadFont(run.fontStore, "KELPAR", run.fontId, run.fontStatus);
     if (!checkFont(run.fontStatus)) return FlowState::Failed;
+    // A font cut short loads, but the texts it lacks would never be drawn.
+    if (!toolkit::fontHoldsCodes(run.fontStore, run.fontId, 32, 127)) {
+        platform::showFatalError("KELPAR.JFT is damaged: it ends before its glyphs do.");
+        return FlowState::Failed;
+    }
     for (const char* document : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
         if (platform::textFileTooLong(document)) {
             platform::showFatalError(std::string(document) +

@@ -123,6 +123,19 @@ void loadFont(FontStore& fontStore, const std::string& fontName, int& fontId, in
     storeFont(fontStore, int32_t(length), readBytes, fontId, status);
 }
 
+bool fontHoldsCodes(const FontStore& store, int fontId, int firstCode, int lastCode) {
+    constexpr long HeaderWords = 17, GlyphWords = 17;
+    const int upper = store.upperBound();
+    if (fontId < 2 || fontId > LastFontId || fontId + 1 > upper) return false;
+    const long d = store.element[size_t(fontId)];
+    const long end = std::min<long>(upper, store.element[size_t(fontId) + 1]);
+    if (d < FirstData || end - d < HeaderWords) return false;
+    int codeOffset = store.element[size_t(d) + 2];
+    if (codeOffset == 0) codeOffset = -31;
+    const long first = long(firstCode) + codeOffset, last = long(lastCode) + codeOffset;
+    return first >= 1 && d + GlyphWords * last + GlyphWords <= end;
+}
+
 void placeFont(FontStore& fontStore, const uint8_t* bytes, size_t length, int& fontId, int& status) {
     fontId = 0;
     if (length > size_t(MaxStoreBound)) {

@@ -34,6 +34,11 @@ void loadFont(FontStore& fontStore, const std::string& fontName, int& fontId, in
 // statuses are those of loadFont without the ones of the disk.
 void placeFont(FontStore& fontStore, const uint8_t* bytes, size_t length, int& fontId, int& status);
 
+// Whether font `fontId` of the store holds its header and a glyph for every
+// character code from `firstCode` to `lastCode` (a file cut short loads
+// without a fault, but what it lacks could never be drawn).
+bool fontHoldsCodes(const FontStore& fontStore, int fontId, int firstCode, int lastCode);
+
 // The largest upper bound of a store, and the highest font identifier.
 constexpr int MaxStoreBound = 32767;
 constexpr int LastFontId = 9;

@@ -59,10 +59,11 @@ TEST_F(WholeGame, ASunkBoatEndsTheGameTheInitialsEnterTheTableAndYPlaysAgain) {
     ASSERT_EQ(result.output.rfind("ended ", 0), 0u) << result.output;
     EXPECT_NEAR(std::stod(result.output.substr(6)), prompt + 12.5, 0.01);
 
-    // The table: the new row first, every score written as the screens show it.
+    // The table: the new row first, its score as the screens show it; the
+    // rows it did not add as they were.
     std::string expected;
     for (int row = 1; row <= 10; ++row) {
-        std::string fields[4] = {"---", " 0", "--", "__-__-____"};
+        std::string fields[4] = {"---", "0", "--", "__-__-____"};
         if (row == 1) {
             fields[0] = "KJP";
             fields[1] = " 8";

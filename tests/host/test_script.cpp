@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "host/base64.h"
 #include "host/script.h"
 #include "host/script_writer.h"
+#include "support/run_headless.h"
 
 using namespace platform;
 
@@ -217,13 +219,33 @@ TEST(Script, MadeByNamesTheMakerAndAnotherVersionIsSaid) {
     EXPECT_EQ(otherMaker(s.madeBy), "");
 }
 
+// A table that is there but cannot be read cannot be recorded exactly: the
+// recording is refused, saying why, rather than made without its table.
+TEST(ScriptWriter, ATableThatCannotBeReadIsNotRecorded) {
+    const std::string dir = testsupport::makeTempDir("unreadable-table");
+    const std::string table = dir + "/KELPAR.SCR", script = dir + "/recorded.txt";
+    std::filesystem::create_directory(table);   // no file to read
+    std::string error;
+    ScriptWriter writer;
+    const TableAtStart start = tableAtStart(table);
+    EXPECT_EQ(start.kind, StartTable::Unsaid);
+    EXPECT_FALSE(writer.open(script, WallClock{}, error, start));
+    EXPECT_NE(error.find("cannot record the game: the top-ten table " + table), std::string::npos)
+        << error;
+    EXPECT_FALSE(std::filesystem::exists(script));
+    std::filesystem::remove_all(dir);
+}
+
 struct BadLine {
     const char* text;
     const char* error;   // the start of the expected message
 };
 
-// More than the 4096 bytes a table is read to.
+// More than the 4096 bytes a table is read to: the bound is on the bytes
+// (4097 and 4098 bytes take as many base64 characters as 4096 do).
 const std::string tooLongTable = "table " + std::string(5468, 'A') + "\n";
+const std::string table4097 = "table " + base64Encode(std::string(4097, 'x')) + "\n";
+const std::string table4098 = "table " + base64Encode(std::string(4098, 'x')) + "\n";
 
 class BadScript : public testing::TestWithParam<BadLine> {};
 
@@ -269,6 +291,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"made-by kelpar 1.0 extra\n", "line 1: unexpected 'extra'"},
         BadLine{"made-by kel\x01par 1.0\n", "line 1: made-by wants"},
         BadLine{"at 1 close\nmade-by kelpar 1.0.0\n",
-                "line 2: made-by must come before the first 'at' line"}));
+                "line 2: made-by must come before the first 'at' line"},
+        BadLine{table4097.c_str(), "line 1: table wants"},
+        BadLine{table4098.c_str(), "line 1: table wants"}));
 
 }  // namespace

@@ -10,7 +10,9 @@
 #include "platform/files.h"
 #include "platform/text_lines.h"
 #include "resources/picture.h"
+#include "platform/files_seam.h"
 #include "support/run_headless.h"
+#include "support/unprivileged.h"
 #include "toolkit/font_file.h"
 
 namespace fs = std::filesystem;
@@ -59,11 +61,9 @@ TEST(FileExists, AFileWithoutReadRightsCountsAsMissing) {
     const std::string name = dir + "/LOCKED";
     std::ofstream(name) << "x";
     fs::permissions(name, fs::perms::none);
-    if (std::ifstream(name).is_open()) {
-        fs::remove_all(dir);
-        GTEST_SKIP() << "running with rights to read any file";
-    }
-    EXPECT_EQ(exists(name), 0);
+    EXPECT_TRUE(testsupport::asUnprivilegedUser(dir, [] {
+        return !std::ifstream("LOCKED").is_open() && exists("LOCKED") == 0;
+    }));
     fs::remove_all(dir);
 }
 
@@ -152,6 +152,26 @@ TEST(DosFiles, OneFailureGivesOneStatusToEveryReader) {
         EXPECT_EQ(exists(file), 0);
     }
     fs::current_path(home);
+    fs::remove_all(dir);
+}
+
+// The scratch file is made afresh: a file already at its name (here a
+// second name of another file) is never written through, and the file is
+// replaced under another scratch name.
+TEST(KeptFiles, AFileAtTheScratchNameIsNeverWrittenThrough) {
+    const std::string dir = testsupport::makeTempDir("scratch");
+    const std::string table = dir + "/TABLE", victim = dir + "/victim";
+    std::ofstream(victim) << "precious";
+    fs::create_hard_link(victim, table + ".new-planted");
+    platform::seam::scratchNameAt = [](const std::string& path, int attempt) {
+        return path + (attempt == 0 ? ".new-planted" : ".new-fresh");
+    };
+    std::string reason;
+    const bool replaced = platform::replaceKeptFile(table, "new contents", reason);
+    platform::seam::scratchNameAt = nullptr;
+    EXPECT_TRUE(replaced) << reason;
+    EXPECT_EQ(testsupport::readFile(victim), "precious");
+    EXPECT_EQ(testsupport::readFile(table), "new contents");
     fs::remove_all(dir);
 }
 

@@ -21,6 +21,7 @@
 #include "resources/sprite_sheet.h"
 #include "state/state.h"
 #include "support/run_headless.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using platform::ScreenHeight;
@@ -234,13 +235,11 @@ TEST_F(PictureTest, UnreadableFileIsAccessDenied) {
     const std::string path = dir + "/LOCKED.PCX";
     writeBytes(path, pictureFile(4, 80, {0xFF}));
     chmod(path.c_str(), 0);
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        std::fclose(f);
-        GTEST_SKIP() << "this user reads every file";
-    }
-    int result = 99;
-    resources::decodePicture(path, 0, 0, result);
-    EXPECT_EQ(result, 5);
+    EXPECT_TRUE(testsupport::asUnprivilegedUser(dir, [] {
+        int result = 99;
+        resources::decodePicture("LOCKED.PCX", 0, 0, result);
+        return result == 5;
+    }));
 }
 
 TEST_F(PictureTest, NoFreeFileHandleIsTooManyOpenFiles) {

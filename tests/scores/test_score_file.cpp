@@ -16,6 +16,7 @@
 #include "scores/score_file.h"
 #include "state/state.h"
 #include "support/run_headless.h"
+#include "support/unprivileged.h"
 
 namespace fs = std::filesystem;
 using scores::scoreTable;
@@ -68,6 +69,8 @@ protected:
     }
     void TearDown() override {
         platform::seam::failingFileStep = platform::seam::FileStep::None;
+        platform::seam::scratchNameAt = nullptr;
+        platform::seam::beforeLock = nullptr;
         fs::current_path(oldDir);
         std::error_code error;
         fs::permissions(dir, fs::perms::owner_all, error);
@@ -208,7 +211,7 @@ TEST_F(ScoreFile, DamagedFilesLoadAsTenRowsWithDefaultsWhereNeeded) {
          {{"---", " 50", "--", "x"}, defaultRow, a}},
         {"field lengths", line({"ABCDEFGHIJKL", "1234567890123", " 1", "x"}),
          {{"ABCDEFGHIJKL", "123456789012", " 1", "x"}}},
-        {"a 10 kB field", line({"ABC", " 1200", " 7", "05-17-1990" + std::string(10000, '9')}) +
+        {"a 3 kB field", line({"ABC", " 1200", " 7", "05-17-1990" + std::string(3000, '9')}) +
                               line(b) + line(a),
          {{"ABC", " 1200", " 7", "05-17-199099"}, b, a}},
         {"CR line ends", line(a, "\r") + line(b, "\r") + line(a, "\r"), {a, b, a}},
@@ -221,7 +224,12 @@ TEST_F(ScoreFile, DamagedFilesLoadAsTenRowsWithDefaultsWhereNeeded) {
          {defaultRow, defaultRow, {"---", "0", "--", "6"}, defaultRow, a}},
         {"lines beyond ten", ten + line({"EXT", " 1", " 1", "x"}) + "junk",
          {a, b, a, b, a, b, a, b, a, b}},
-        {"a 1 MB line", std::string(1 << 20, char(0xC1)) + "\r\n" + line(a), {defaultRow, a}},
+        {"a 3 kB line", std::string(3000, char(0xC1)) + "\r\n" + line(a), {defaultRow, a}},
+        // The first 4096 bytes are all a table can hold: what comes after a
+        // longer run is not looked at (a recording keeps as much).
+        {"a 1 MB line", std::string(1 << 20, char(0xC1)) + "\r\n" + line(a), {}},
+        {"a row cut at the bound", std::string(4096 - 8, char(0xC1)) + "\r\n" + line(a),
+         {defaultRow, {"ABC", " 1", "--", "__-__-____"}}},
         {"a 1 MB tail", ten + std::string(1 << 20, 'x'), {a, b, a, b, a, b, a, b, a, b}},
     };
     for (const Case& c : cases) {
@@ -381,12 +389,12 @@ TEST_F(ScoreFile, ASaveIntoAReadOnlyFolderFailsAndKeepsTheOldFile) {
     const std::string old = testsupport::readFile("KELPAR.SCR");
     scores::loadScores();
     scoreTable.hiName[1] = "NEW";
-    // Not a barrier when running as root.
     fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec |
                              fs::perms::group_read | fs::perms::group_exec |
                              fs::perms::others_read | fs::perms::others_exec);
-    if (::access(dir.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights to write anywhere";
-    EXPECT_FALSE(scores::saveScores());
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(testsupport::asUnprivilegedUser(dir, [] { return !scores::saveScores(); }));
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), old);
     EXPECT_EQ(leftovers(), none);
 }
@@ -477,6 +485,33 @@ TEST_F(ScoreFile, ASaveNeverWritesThroughALinkAndKeepsTheTablesMode) {
     EXPECT_EQ(info.st_mode & 07777, 0640u);
     scores::loadScores();
     EXPECT_EQ(scoreTable.hiName[1], "NEW");
+}
+
+// A table's rights stay what they were at every save, the umask's bits too.
+TEST_F(ScoreFile, ASaveKeepsTheTablesRights) {
+    ASSERT_TRUE(scores::createScoreFile());
+    const mode_t umask = ::umask(022);
+    for (mode_t mode : {0600, 0640, 0664, 0666}) {
+        ::chmod("KELPAR.SCR", mode);
+        scoreTable.hiName[1] = "M" + std::to_string(mode);
+        ASSERT_TRUE(scores::saveScores());
+        struct stat info;
+        ASSERT_EQ(::stat("KELPAR.SCR", &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, mode) << std::oct << mode;
+    }
+    ::umask(umask);
+}
+
+// Two games starting together in a folder without a table: the one that
+// gets the lock second looks again under it, finds the other's table and
+// leaves it (and shows no directions).
+TEST_F(ScoreFile, TheTableIsLookedForAgainUnderTheLock) {
+    const std::vector<std::string> theirs = {"THM", " 700", " 3", "01-01-1991"};
+    platform::seam::beforeLock = [&](const std::string&) { writeFile("KELPAR.SCR", line(theirs)); };
+    const bool made = scores::createScoreFile();
+    platform::seam::beforeLock = nullptr;
+    EXPECT_FALSE(made);
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), line(theirs));
 }
 
 // A new entry goes into the table as the file holds it at the save, not as

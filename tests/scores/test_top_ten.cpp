@@ -27,7 +27,7 @@ using state::run;
 
 constexpr double Tick = platform::MicrosPerTick;
 const Row defaultRow = {"---", "0", "--", "__-__-____"};
-const Row savedDefaultRow = {"---", " 0", "--", "__-__-____"};   // after a save
+const Row savedDefaultRow = {"---", " 0", "--", "__-__-____"};   // as older versions saved it
 
 // The file's text for `rows` (each padded to ten with default rows), as the
 // score file's format gives it: fields scrambled, commas, CR LF.
@@ -134,7 +134,7 @@ TEST_F(TopTen, AFinalScoreIsSortedInAboveEveryEqualScore) {
         return expected;
     };
     std::vector<Row> fromDefault = {{"???", " 8", " 7", "02-29-1992"}};
-    fromDefault.resize(10, savedDefaultRow);
+    fromDefault.resize(10, defaultRow);
 
     struct Case {
         const char* what;
@@ -157,15 +157,25 @@ TEST_F(TopTen, AFinalScoreIsSortedInAboveEveryEqualScore) {
           {"C", " 32767", " 3", "03-02-1990"},
           {"D", " 32766", " 4", "03-03-1990"},
           {"E", " 5", " 5", "03-04-1990"},
-          savedDefaultRow, savedDefaultRow, savedDefaultRow, savedDefaultRow}},
+          defaultRow, defaultRow, defaultRow, defaultRow}},
+        // The rows already there are kept as the file holds them, a score
+        // of twelve digits whole (no blank put before it), and a new one of
+        // twelve digits goes in without its blank.
+        {"twelve digits", fileText(namedRows({"999999999999", " 900"}), savedDefaultRow),
+         123456789012,
+         {{"A", "999999999999", " 1", "03-00-1990"},
+          {"???", "123456789012", " 7", "02-29-1992"},
+          {"B", " 900", " 2", "03-01-1990"},
+          savedDefaultRow, savedDefaultRow, savedDefaultRow, savedDefaultRow, savedDefaultRow,
+          savedDefaultRow, savedDefaultRow}},
         {"above 32 bits", fileText(namedRows({" 4294967297", " 4294967296", " 70000"})),
          5e9,
          {{"???", " 5000000000", " 7", "02-29-1992"},
           {"A", " 4294967297", " 1", "03-00-1990"},
           {"B", " 4294967296", " 2", "03-01-1990"},
           {"C", " 70000", " 3", "03-02-1990"},
-          savedDefaultRow, savedDefaultRow, savedDefaultRow, savedDefaultRow, savedDefaultRow,
-          savedDefaultRow}},
+          defaultRow, defaultRow, defaultRow, defaultRow, defaultRow,
+          defaultRow}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -193,7 +203,7 @@ TEST_F(TopTen, TypedInitialsAreStoredInUpperCaseAndEmptyOnesAsQuestionMarks) {
         EXPECT_TRUE(playAgain);
         // The whole file, byte for byte.
         std::vector<Row> expected = {{c.stored, " 1234", " 12", "02-29-1992"}};
-        expected.resize(10, savedDefaultRow);
+        expected.resize(10, defaultRow);
         EXPECT_EQ(scoreFile(), fileText(expected));
     }
 }
@@ -204,7 +214,7 @@ TEST_F(TopTen, KeysBeforeTheInitialsPromptAreFlushed) {
     auto result = finish(96, 2, "at 1.5 type qq\n" + endOfGameScript("xy"), playAgain);
     EXPECT_FALSE(result.limitReached);
     std::vector<Row> expected = {{"XY", " 96", " 2", "02-29-1992"}};
-    expected.resize(10, savedDefaultRow);
+    expected.resize(10, defaultRow);
     EXPECT_EQ(scoreFile(), fileText(expected));
 }
 

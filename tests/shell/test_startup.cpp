@@ -161,7 +161,7 @@ TEST(StartUp, AFontOfUnknownKindEndsWithAMessageOnTheTextScreen) {
 
 // --- damaged data files -------------------------------------------------
 
-enum class Damage { Empty, CutInHalf, BytesFlipped, Huge };
+enum class Damage { Empty, CutInHalf, BytesFlipped, Huge, TenBytes };
 
 struct DamagedCase {
     std::string file;
@@ -172,7 +172,7 @@ struct DamagedCase {
     std::string message;
     bool playsOn;   // the game must start and play normally
     std::string name() const {
-        const char* how[] = {"Empty", "CutInHalf", "BytesFlipped", "Huge"};
+        const char* how[] = {"Empty", "CutInHalf", "BytesFlipped", "Huge", "TenBytes"};
         return file.substr(7) + "_" + how[int(damage)] +
                (damage == Damage::BytesFlipped ? std::to_string(seed) : "");
     }
@@ -188,6 +188,7 @@ void damage(const std::string& path, Damage how, int seed) {
     std::string bytes = testsupport::readFile(path);
     if (how == Damage::Empty) bytes.clear();
     if (how == Damage::CutInHalf) bytes.resize(bytes.size() / 2);
+    if (how == Damage::TenBytes) bytes.resize(10);
     if (how == Damage::BytesFlipped) {
         // Sixteen bytes spread over the file, the header included.
         uint32_t state = uint32_t(seed) * 2654435761u + 1;
@@ -210,7 +211,10 @@ std::vector<DamagedCase> damagedCases() {
     }
     cases.push_back({"KELPAR.JFT", Damage::Empty, 0,
                      "KELPAR.JFT is damaged: it is not a font file.", false});
-    cases.push_back({"KELPAR.JFT", Damage::CutInHalf, 0, "", false});
+    // A font cut short holds its marker but not the glyphs of the texts.
+    for (Damage how : {Damage::CutInHalf, Damage::TenBytes})
+        cases.push_back({"KELPAR.JFT", how, 0, "KELPAR.JFT is damaged: it ends before its glyphs do.",
+                         false});
     // The texts are the viewer's and the facts' to cope with: the game plays.
     for (const char* text : {"KELPAR.OV4", "KELPAR.OV5", "KELPAR.OV7"})
         for (Damage how : {Damage::Empty, Damage::CutInHalf, Damage::BytesFlipped})

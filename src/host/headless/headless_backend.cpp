@@ -50,7 +50,10 @@ void HeadlessBackend::apply(const ScriptEvent& event) {
     case EventKind::Dump: {
         const bool ok = event.kind == EventKind::Shot ? writeShot(event.file, error)
                                                       : writeDump(event.file, error);
-        if (!ok) std::cerr << "script line " << event.line << ": " << error << "\n";
+        if (!ok) {
+            std::cerr << "script line " << event.line << ": " << error << "\n";
+            ++unwrittenFiles;
+        }
         if (feed) feed->written(event, ok);
         break;
     }
@@ -87,6 +90,7 @@ RunResult runHeadless(const Script& script, const RunOptions& options,
     }
     result.endMicros = machine.nowMicros();
     result.tones = machine.tones();
+    result.unwritten = machine.unwritten();
     setBackend(previous);
     return result;
 }

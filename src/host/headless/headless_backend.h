@@ -42,6 +42,8 @@ public:
     bool mouseInstalled() override { return script.mouse; }
 
     const std::vector<ToneRecord>& tones() const { return toneLog; }
+    // How many shots and dumps could not be written.
+    int unwritten() const { return unwrittenFiles; }
 
 private:
     void advanceTo(int64_t untilMicros);
@@ -53,6 +55,7 @@ private:
     size_t nextEvent = 0;
     ScriptFeed* feed;   // null once its input has ended
     std::vector<ToneRecord> toneLog;
+    int unwrittenFiles = 0;
 };
 
 struct RunOptions {
@@ -64,6 +67,7 @@ struct RunResult {
     bool limitReached = false;   // else the program ended
     int status = 0;              // the program's exit status when it ended
     int64_t endMicros = 0;       // virtual time at the end
+    int unwritten = 0;           // shots and dumps that could not be written
     std::vector<ToneRecord> tones;
 };
 

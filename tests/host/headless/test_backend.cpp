@@ -191,6 +191,7 @@ TEST(Headless, AShotThatCannotBeWrittenDoesNotStopTheRun) {
     EXPECT_FALSE(r.limitReached);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.endMicros, 200000);
+    EXPECT_EQ(r.unwritten, 2);   // and the runner says so in its status
 }
 
 }  // namespace

@@ -116,6 +116,9 @@ TEST_F(Live, ABadLineMidStreamStopsTheRunWithItsLineNumber) {
         {"at 1 dump a.raw\n\nat 1.5 jump\n", "at 1 dumped a.raw\n", "line 3"},
         // The machine started with the settings at the head of the script.
         {"nomouse\nat 1 dump a.raw\nclock 09:00:00\n", "at 1 dumped a.raw\n", "line 3"},
+        // A table line after the start would be ignored: the table is settled.
+        {"at 1 dump a.raw\ntable none\n", "at 1 dumped a.raw\n",
+         "line 2: table must come before the first 'at' line"},
         {"date 13-01-1991\nat 1 dump a.raw\n", "", "line 1"},
     };
     for (const Case& c : cases) {

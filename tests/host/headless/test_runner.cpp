@@ -131,6 +131,24 @@ TEST_F(Runner, ATonesFileThatCannotBeWrittenWhollyIsAnError) {
         << o.errors;
 }
 
+// A shot or dump that could not be written, or answers a live driver never
+// got: the run says so and ends with status 1, not as a run that worked.
+TEST_F(Runner, OutputThatCannotBeWrittenEndsWithStatusOne) {
+    writeScript("at 0.2 shot no-such-folder/a.png\nat 0.3 close\n");
+    Outcome o = runner(dir, "--script s.txt");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_EQ(o.output, "ended 0.30\n");
+    EXPECT_NE(o.errors.find("1 shot or dump of the script could not be written"), std::string::npos)
+        << o.errors;
+
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    writeScript("at 0.2 dump a.raw\nat 0.3 close\n");
+    o = runner(dir, "--script - < s.txt > /dev/full");
+    EXPECT_EQ(o.exitCode, 1);
+    EXPECT_NE(o.errors.find("the run's output could not be written"), std::string::npos)
+        << o.errors;
+}
+
 // A script with a table runs from it alone, in a folder of its own: the
 // table where it runs is neither read nor written, and without a table line
 // that one is used as before.
