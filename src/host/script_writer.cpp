@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include "host/base64.h"
 #include "platform/files.h"
@@ -34,6 +35,25 @@ TableAtStart tableAtStart(const std::string& path) {
 
 ScriptWriter::~ScriptWriter() { close(); }
 
+std::string scriptHeader(const WallClock& start, const TableAtStart& table) {
+    char times[64];
+    std::snprintf(times, sizeof times, "clock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
+                  start.hour, start.minute, start.second, start.hundredth, start.month, start.day,
+                  start.year);
+    std::string text =
+        "# A game recorded by kelpar; replay it with kelpar-headless --script FILE\n" +
+        madeByLine() + "\n" + times;
+    if (table.kind == StartTable::Missing)
+        text += "table none\n";
+    else if (table.kind == StartTable::Given && table.bytes.empty())
+        text += "table empty\n";
+    else if (table.kind == StartTable::Given)
+        text += "table " + base64Encode(table.bytes) + "\n";
+    return text;
+}
+
+std::string reachedLine(int64_t atMicros) { return "# reached " + scriptSeconds(atMicros) + "\n"; }
+
 bool ScriptWriter::open(const std::string& path, const WallClock& start, std::string& error,
                         const TableAtStart& table) {
     close();
@@ -51,33 +71,40 @@ bool ScriptWriter::open(const std::string& path, const WallClock& start, std::st
         error = "cannot write " + path + ": " + std::strerror(errno);
         return false;
     }
-    std::fprintf(file,
-                 "# A game recorded by kelpar; replay it with kelpar-headless --script FILE\n"
-                 "%s\nclock %02d:%02d:%02d.%02d\ndate %02d-%02d-%04d\n",
-                 madeByLine().c_str(), start.hour, start.minute, start.second, start.hundredth,
-                 start.month, start.day, start.year);
-    if (table.kind == StartTable::Missing)
-        std::fputs("table none\n", file);
-    else if (table.kind == StartTable::Given && table.bytes.empty())
-        std::fputs("table empty\n", file);
-    else if (table.kind == StartTable::Given)
-        std::fprintf(file, "table %s\n", base64Encode(table.bytes).c_str());
-    std::fflush(file);
+    emit(scriptHeader(start, table));
     movePending = false;
     lastX = lastY = -1;
     return true;
 }
 
+void ScriptWriter::start(Sink to, const WallClock& startClock, const TableAtStart& table,
+                         bool continuing) {
+    close();
+    sink = std::move(to);
+    if (!continuing) emit(scriptHeader(startClock, table));
+    movePending = false;
+    lastX = lastY = -1;
+}
+
 void ScriptWriter::close() {
+    sink = nullptr;
     if (file == nullptr) return;
     std::fclose(file);
     file = nullptr;
 }
 
+void ScriptWriter::emit(const std::string& text) {
+    if (file != nullptr) {
+        std::fputs(text.c_str(), file);
+        std::fflush(file);
+    } else if (sink) {
+        sink(text);
+    }
+}
+
 void ScriptWriter::line(int64_t atMicros, const std::string& what) {
-    if (file == nullptr) return;
-    std::fprintf(file, "at %s %s\n", scriptSeconds(atMicros).c_str(), what.c_str());
-    std::fflush(file);
+    if (!isOpen()) return;
+    emit("at " + scriptSeconds(atMicros) + " " + what + "\n");
 }
 
 void ScriptWriter::key(int64_t atMicros, int ascii, int scan) {
@@ -113,6 +140,12 @@ void ScriptWriter::endStep(int64_t atMicros) {
 void ScriptWriter::quit(int64_t atMicros) {
     endStep(atMicros);
     line(atMicros, "close");
+}
+
+void ScriptWriter::reached(int64_t atMicros) {
+    if (!isOpen()) return;
+    endStep(atMicros);
+    emit(reachedLine(atMicros));
 }
 
 }  // namespace platform
