@@ -46,12 +46,12 @@ struct MemoryStore : KeptStore {
     }
 };
 
-std::string header() { return scriptHeader(WallClock{}, TableAtStart{StartTable::Missing, ""}); }
+std::string header() { return scriptHeader(WallClock{}, TableAtStart{StartTable::Missing, "", ""}); }
 
 TEST(KeptGame, TheStoreHoldsTheSessionOnlyWhileAGameIsPlayed) {
     MemoryStore store;
     KeptGame keeper(store);
-    keeper.begin(WallClock{}, TableAtStart{StartTable::Missing, ""});
+    keeper.begin(WallClock{}, TableAtStart{StartTable::Missing, "", ""});
     keeper.writer().key(1'500'000, 13, 28);
     keeper.stepEnded(1'500'000);
     // Before a game begins (the title, the directions) nothing is stored.
@@ -235,7 +235,7 @@ TEST_F(KeptFileOnDisk, ALinkAFifoAFolderOrATooLargeFileIsSetAside) {
 TEST_F(KeptFileOnDisk, TheFileIsWrittenWholeAppendedToAndDropped) {
     KeptFile file(path);
     KeptGame keeper(file);
-    keeper.begin(WallClock{}, TableAtStart{StartTable::Given, "AB"});
+    keeper.begin(WallClock{}, TableAtStart{StartTable::Given, "AB", ""});
     keeper.writer().key(1'000'000, 13, 28);
     EXPECT_FALSE(fs::exists(path));
     keeper.gameBegins();
