@@ -44,5 +44,7 @@ PORT ?= 8080
 web-serve: web
 	node scripts/serve-web.mjs build-web $(PORT)
 
+# Removes the build trees; a KELPAR.SCR in one (make run's table in build/)
+# is kept, and make clean says so.
 clean:
-	rm -rf build build-asan build-bench build-fuzz build-web build-wasm
+	@./scripts/clean.sh
