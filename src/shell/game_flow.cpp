@@ -12,7 +12,20 @@ namespace shell {
 
 using state::game;
 
+namespace {
+
+void (*momentHook)(GameMoment) = nullptr;
+
+void tell(GameMoment moment) {
+    if (momentHook != nullptr) momentHook(moment);
+}
+
+}  // namespace
+
+void setGameMomentHook(void (*hook)(GameMoment)) { momentHook = hook; }
+
 FlowState newGame() {
+    tell(GameMoment::Begins);
     game.levelOver = 0;
     game.gameCompleted = 0;
     game.bonusThreshold = 2500;
@@ -35,10 +48,12 @@ FlowState levelStart() {
     return FlowState::Play;
 }
 
-// The level is played until it is over; a confirmed quit ends the program.
+// The level is played until it is over; a confirmed quit ends the game and
+// the program.
 FlowState playLevel() {
-    return play::playLoop() == play::PlayOutcome::LevelOver ? FlowState::Results
-                                                            : FlowState::Exit;
+    if (play::playLoop() == play::PlayOutcome::LevelOver) return FlowState::Results;
+    tell(GameMoment::Over);
+    return FlowState::Exit;
 }
 
 // Qualified: the next level or the bonus round; otherwise the game is over.
@@ -46,8 +61,11 @@ FlowState levelResults() {
     return play::showLevelResults() ? FlowState::LevelStart : FlowState::EndOfGame;
 }
 
-// The top ten and the play-again question.
-FlowState endOfGame() { return scores::finishGame() ? FlowState::NewGame : FlowState::Exit; }
+// The game is over: the top ten and the play-again question.
+FlowState endOfGame() {
+    tell(GameMoment::Over);
+    return scores::finishGame() ? FlowState::NewGame : FlowState::Exit;
+}
 
 }  // namespace
 

@@ -18,4 +18,10 @@ int runGameFlow();
 // Resets the state of a game; the first level follows.
 FlowState newGame();
 
+// What the flow tells the program of its games: one begins (its first level
+// follows), or one is over (its top ten follows, or QUIT was answered yes).
+// The desktop and the page keep the game in progress between the two.
+enum class GameMoment { Begins, Over };
+void setGameMomentHook(void (*hook)(GameMoment));
+
 }  // namespace shell

@@ -19,9 +19,11 @@
 #include "scores/score_file.h"
 #include "state/state.h"
 #include "state/game_text.h"
+#include "shell/game_flow.h"
 #include "shell/kelpar.h"
 #include "resources/sprite_sheet.h"
 #include "support/run_headless.h"
+#include "support/tone_log.h"
 
 namespace fs = std::filesystem;
 using state::game;
@@ -329,6 +331,49 @@ TEST_F(FirstLevel, AFirstRunShowsTheDirectionsBeforeTheFactsAndLaterRunsOnlyTheF
             "at 5.5 key 121 21\n");
     EXPECT_EQ(cellRowText(pageOf("facts2.raw", 0), 6, 33, 12), " BOAT FACTS ");
     EXPECT_EQ(pageOf("facts2.raw", 1), pageOf("after2.raw", 0));
+}
+
+std::vector<shell::GameMoment> moments;
+
+// The program keeps the game in progress from the moment a game begins to
+// the moment it is over: a quit, a sunk boat's top ten, a closed window
+// (which is no end of the game), and play again.
+TEST_F(FirstLevel, TheFlowTellsWhenAGameBeginsAndWhenItIsOver) {
+    using shell::GameMoment;
+    shell::setGameMomentHook([](GameMoment moment) { moments.push_back(moment); });
+    const std::vector<GameMoment> begun{GameMoment::Begins},
+        over{GameMoment::Begins, GameMoment::Over};
+    moments.clear();
+    runGame(toTheEnd);
+    EXPECT_EQ(moments, over);
+    moments.clear();
+    runGame(toTheCountdown);
+    EXPECT_EQ(moments, begun);
+
+    // The boat sails alone and sinks: over, before the top ten asks for the
+    // initials (the second tone of 400 Hz).
+    std::filesystem::remove("KELPAR.SCR");
+    moments.clear();
+    const auto sunk = testsupport::runInProcess(throughTheFacts, 60, shell::runProgram);
+    EXPECT_EQ(moments, over);
+    double prompt = 0;
+    int seen = 0;
+    for (const auto& tone : sunk.tones)
+        if (tone.frequency == 400 && tone.durationTicks == 0.5 && ++seen == 2) {
+            prompt = tone.startMicros / 1e6;
+            break;
+        }
+    ASSERT_GT(prompt, 10);
+    std::filesystem::remove("KELPAR.SCR");
+    moments.clear();
+    using testsupport::at;
+    testsupport::runInProcess(throughTheFacts + at(prompt + 0.5, "type kjp") +
+                                  at(prompt + 1, "key 13 28") + at(prompt + 3, "key 121 21") +
+                                  at(prompt + 5, "key 121 21") + at(prompt + 6, "close"),
+                              60, shell::runProgram);
+    EXPECT_EQ(moments, (std::vector<GameMoment>{GameMoment::Begins, GameMoment::Over,
+                                                GameMoment::Begins}));
+    shell::setGameMomentHook(nullptr);
 }
 
 }  // namespace
