@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game for the browser (make web): the character set, the data
-# files and the icons with the host's tools in build/, then every game
+# files, the icons and the page's facts (kelpar-facts.js, written from the
+# machine's side) with the host's tools in build/, then every game
 # library and the page with Debian's emscripten in the build tree
 # build-wasm/, and last the folder to publish, build-web/: the page, its
-# script, the game, its data, the icons, the web app manifest and the
+# scripts, the game, its data, the icons, the web app manifest and the
 # service worker, whose cache is named for a hash of the other files.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -20,7 +21,8 @@ if [ -z "${EM_CACHE:-}" ] && [ ! -w "$emroot" ]; then
 fi
 
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset kelpar-assets
+cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset kelpar-assets \
+  kelpar_page_facts
 emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DKELPAR_HOST_BUILD="$PWD/build" >/dev/null
 cmake --build "$tree" -j "$jobs"
 
@@ -30,8 +32,9 @@ stage=$(mktemp -d "$PWD/build-web-new.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/icons"
 for file in "${files[@]}"; do cp "$tree/$file" "$stage/$file"; done
+cp build/kelpar-facts.js "$stage/kelpar-facts.js"
 for size in "${icons[@]}"; do build/kelpar-assets --icon "$size:$stage/icons/kelpar-$size.png"; done
-published=("${files[@]}")
+published=("${files[@]}" kelpar-facts.js)
 for size in "${icons[@]}"; do published+=("icons/kelpar-$size.png"); done
 version=$(cd "$stage" && cat "${published[@]}" | sha256sum | cut -c1-16)
 list=$(printf "'%s', " "${published[@]}")

@@ -112,6 +112,8 @@ int daysInMonth(int month, int year) {
     return month == 2 && leapYear(year) ? 29 : days[month - 1];
 }
 
+}  // namespace
+
 bool parseClock(const std::string& word, WallClock& clock, std::string& problem) {
     std::vector<int> v;
     if (!fields(word, ':', {2, 2, 2}, v)) {
@@ -150,6 +152,8 @@ bool parseDate(const std::string& word, WallClock& clock, std::string& problem) 
     clock.year = v[2];
     return true;
 }
+
+namespace {
 
 // A table is read only that far by the program; a longer one is no table a
 // recording holds.  The text is looked at no further than the base64 of

@@ -87,6 +87,12 @@ struct Script {
 // line ("line 7: ...") and leaves `script` unspecified.
 bool parseScript(const std::string& text, Script& script, std::string& error);
 
+// A `clock` line's time of day (HH:MM:SS or HH:MM:SS.CC) or a `date` line's
+// date (MM-DD-YYYY) into those parts of `clock`; false with `problem` (and
+// `clock` as it was) when the word is no such time or date.
+bool parseClock(const std::string& word, WallClock& clock, std::string& problem);
+bool parseDate(const std::string& word, WallClock& clock, std::string& problem);
+
 // Gives the machine a script line's input as the keyboard and the mouse
 // would (a key, a move, a click at its place); true when the line was
 // input, false for the lines that are not (shots, dumps, the close).

@@ -22,9 +22,13 @@ constexpr int AudioRate = 48000;
 constexpr int AudioBufferSamples = 480;        // 10 ms per callback
 constexpr double ToneAmplitude = 0.25;         // about -12 dBFS peak
 constexpr int FadeSamples = AudioRate / 500;   // 2 ms ramps (rate / 500 at any rate)
-// How far behind the machine's clock the stream plays a tone: two buffers
-// and a little, so the next tone of a run is known before this one ends.
-constexpr int64_t LatencySamples = 2 * AudioBufferSamples + AudioRate / 200;
+// How far behind the machine's clock the stream plays a tone, for a host
+// that renders `bufferSamples` at a time at `rate`: two buffers and a
+// little, so the next tone of a run is known before this one ends.
+constexpr int64_t latencySamples(int rate, int bufferSamples) {
+    return 2LL * bufferSamples + rate / 200;
+}
+constexpr int64_t LatencySamples = latencySamples(AudioRate, AudioBufferSamples);
 
 struct ToneRequest {
     int frequency = 0;   // 0 = a rest

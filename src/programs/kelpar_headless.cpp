@@ -37,6 +37,7 @@
 #include "host/base64.h"
 #include "host/headless/headless_backend.h"
 #include "host/script.h"
+#include "host/web/page_facts.h"
 #include "scores/score_file.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
@@ -150,7 +151,7 @@ int share(const std::string& path, std::string baseUrl) {
         std::cerr << "kelpar-headless: cannot compress " << path << "\n";
         return 1;
     }
-    std::printf("%s#watch=%s\n", baseUrl.c_str(),
+    std::printf("%s%s%s\n", baseUrl.c_str(), platform::web::WatchPrefix,
                 platform::base64Encode(packed, platform::Base64Alphabet::Url).c_str());
     return 0;
 }

@@ -1,6 +1,7 @@
 // The game in a web page: the program on the page's machine.  Its folder is
-// /kelpar, where the packed data files are unpacked and where the page has
-// put back KELPAR.SCR from the browser's storage before the program starts.
+// PageFolder, where the packed data files are unpacked and where the page
+// has put back KELPAR.SCR from the browser's storage before the program
+// starts (page_facts.h holds the page's paths).
 //
 // A page opened with a shared game (#watch=...) has put the recording in
 // FilmPath instead: the machine plays it as a film, from the table it
@@ -16,6 +17,7 @@
 #include "host/key_pointer.h"
 #include "host/script.h"
 #include "host/script_writer.h"
+#include "host/web/page_facts.h"
 #include "host/web/web_backend.h"
 #include "play/level_start.h"
 #include "play/play_loop.h"
@@ -24,8 +26,8 @@
 
 namespace {
 
-constexpr const char* FilmPath = "/tmp/kelpar-film.txt";
-constexpr const char* RecordingPath = "/tmp/kelpar-recording.txt";
+using platform::web::FilmPath;
+using platform::web::RecordingPath;
 
 // The program has ended: the page says so and offers to play again.
 EM_JS(void, webProgramEnded, (int status), { kelparPage.ended(status); });
@@ -58,7 +60,7 @@ bool placeFilmTable(const platform::Script& film) {
 }  // namespace
 
 int main() {
-    if (chdir("/kelpar") != 0) std::perror("kelpar");
+    if (chdir(platform::web::PageFolder) != 0) std::perror("kelpar");
     platform::web::WebBackend backend;
     std::string filmText;
     if (readWhole(FilmPath, filmText)) {

@@ -6,14 +6,17 @@
 // The page's machine runs on the same kind of clock as the runner's: its own
 // time, paced to the page's clock, with every key and click entering at a
 // step of it.  The page is opened at the runner's time of day (?clock=, as
-// the script's `clock` line) and reports the machine time at which each
-// input entered.  The runner then replays the same keys and clicks at those
-// times, so both machines draw the same boards (the random generator is
-// seeded from the clock ticks), however busy the computer is, and the
-// screens the test took from the page's canvas at known times must equal
-// the runner's shots of the same
-// moments, pixel for pixel but for the pointer (which the runner does not
-// draw).  What is checked:
+// the script's `clock` line) and records its session, as it does for
+// sharing a game.  The runner then replays the page's own recording, so
+// both machines draw the same boards (the random generator is seeded from
+// the clock ticks), however busy the computer is, and the screens the test
+// took from the page's canvas at known times must equal the runner's shots
+// of the same moments, pixel for pixel but for the pointer (which the
+// runner does not draw).  What is checked:
+//   - the time of day the page starts at is its local time of one moment
+//     (under a Date that moves on by a day, an hour, a minute, a second and
+//     a hundredth at each look), and an address's clock or date the
+//     runner's rule refuses is said under the screen;
 //   - the title after PRESENTS, the directions, the boat fact over the new
 //     board, the board in the countdown, the board after a tile turn (and
 //     that only the clicked tile changed), the second run's first screens;
@@ -62,7 +65,11 @@ const artifacts = path.resolve(process.env.KELPAR_TEST_ARTIFACTS ?? 'build-wasm/
 rmSync(artifacts, { recursive: true, force: true });
 mkdirSync(artifacts, { recursive: true });
 
-const W = 640, H = 350;
+// The facts the page shares with the machine (the screen's size, the paths),
+// as the build wrote them for the page.
+const facts = new Function(`${readFileSync(path.join(webDir, 'kelpar-facts.js'), 'utf8')}; return kelparFacts;`)();
+const W = facts.screenWidth, H = facts.screenHeight;
+const TableInPage = JSON.stringify(`${facts.folder}/KELPAR.SCR`);
 const Clock = '10:00:00.00', Date_ = '01-15-1991';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -100,7 +107,7 @@ const KeyCodes = { Escape: [27, 'Escape', 1], Enter: [13, 'Enter', 28] };
 
 // A player at one page: what it shows, and its mouse, keyboard and
 // fingers.  Each key, click and tap is noted with the machine time at which
-// it entered (`inputs`), for the runner to replay.
+// it entered (`inputs`), for the test's waits.
 function player(page) {
   const state = () => page.evaluate('kelparPage.state()');
 
@@ -144,15 +151,19 @@ function player(page) {
     return { name, now: result.now, mouse: { x: Math.floor(result.mouse / 1000), y: result.mouse % 1000 }, rgb };
   }
 
-  // Sends input; returns when the page's machine has taken it.  In `line`,
-  // # and @ become where the game's pointer was.
+  // Sends input (`count` keys or clicks, named `what`); returns when the
+  // page's machine has taken them all.  (It counts them: two may enter the
+  // machine at the same moment of its clock.)
   const inputs = [];
-  async function send(line, dispatch) {
-    const before = (await state()).lastInput;
+  async function send(what, dispatch, count = 1) {
+    const before = (await state()).inputCount;
     await dispatch();
-    const s = await waitFor(`input ${line}`, (s) => s.lastInput !== before, 5000);
-    inputs.push({ at: s.lastInput, line: line.replace('@', `${s.mouse % 1000}`).replace('#', `${Math.floor(s.mouse / 1000)}`) });
+    const s = await waitFor(`input ${what}`, (s) => s.inputCount >= before + count, 5000);
+    inputs.push({ at: s.lastInput, what });
   }
+  // What the page has recorded of its session so far, as it would share it.
+  const recording = () => page.evaluate(
+    `new TextDecoder().decode(FS.readFile(${JSON.stringify(facts.recordingPath)}))`);
 
   const throttle = (rate) => page.send('Emulation.setCPUThrottlingRate', { rate });
 
@@ -278,7 +289,7 @@ function player(page) {
     return { ...shown, stray };
   }
 
-  return { page, state, waitFor, untilMachineTime, open, capture, send, inputs, throttle, boxOf,
+  return { page, state, waitFor, untilMachineTime, open, capture, send, inputs, recording, throttle, boxOf,
            canvasBox, movePointer, click, key, tap, longPress, twoFingerTap, tapKey, untilInitialsPrompt, endPage };
 }
 
@@ -323,31 +334,6 @@ async function cpuShare(seconds) {
 
 // --- the runner ------------------------------------------------------------------
 
-function runHeadless(name, shotTimes, { scores = null, inputLines = [] } = {}) {
-  const dir = mkdtempSync(path.join(os.tmpdir(), `kelpar-${name}-`));
-  for (const file of ['KELPAR.OV1', 'KELPAR.OV2', 'KELPAR.OV4', 'KELPAR.OV5', 'KELPAR.OV7', 'KELPAR.JFT'])
-    copyFileSync(path.join(dataDir, file), path.join(dir, file));
-  if (scores) writeFileSync(path.join(dir, 'KELPAR.SCR'), scores);
-  const lines = [`clock ${Clock}`, `date ${Date_}`];
-  const events = [...inputLines.map((i) => ({ at: i.at, line: i.line }))];
-  shotTimes.forEach((t, n) => events.push({ at: t, line: `shot shot${n}.png` }));
-  events.sort((a, b) => a.at - b.at);
-  for (const e of events) lines.push(`at ${(e.at / 1e6).toFixed(6)} ${e.line}`);
-  const last = events.length ? events[events.length - 1].at / 1e6 : 0;
-  writeFileSync(path.join(dir, 'script.txt'), lines.join('\n') + '\n');
-  try {
-    execFileSync(path.resolve(runner), ['--script', 'script.txt', '--limit', String(last + 2)],
-                 { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
-  } catch (e) {
-    if (e.status !== 0 && e.status !== 3) throw e;
-  }
-  const shots = shotTimes.map((_, n) => decodePng(readFileSync(path.join(dir, `shot${n}.png`))).rgb);
-  let file = null;
-  try { file = readFileSync(path.join(dir, 'KELPAR.SCR')); } catch {}
-  rmSync(dir, { recursive: true, force: true });
-  return { shots, scores: file };
-}
-
 // The page's screen at `shot.now` against the runner's of the same moment
 // (or a few milliseconds before: the canvas shows the last frame presented).
 const Lags = [0, 8000, 16000, 24000];
@@ -374,40 +360,49 @@ function cellChanged(a, b, cell) {
 }
 
 // The runner on a recording of the page's, with shots at `shotTimes`
-// (after the input of the same moment, as the page takes its pictures).
-function replayRecording(name, recording, shotTimes) {
+// (after the input of the same moment, as the page takes its pictures), up
+// to `limit` seconds (by default 2 s after its last line).  `tableAsFile`:
+// the table the recording starts with is set out as the folder's KELPAR.SCR
+// instead of its `table` line, so that the table the run leaves can be
+// compared (`scores`); else the runner keeps the recording's table in a
+// folder of its own and the run's folder holds none (`table` is false).
+function replayRecording(name, recording, shotTimes, { limit = null, tableAsFile = false } = {}) {
   const dir = mkdtempSync(path.join(os.tmpdir(), `kelpar-${name}-`));
   for (const file of ['KELPAR.OV1', 'KELPAR.OV2', 'KELPAR.OV4', 'KELPAR.OV5', 'KELPAR.OV7', 'KELPAR.JFT'])
     copyFileSync(path.join(dataDir, file), path.join(dir, file));
   const head = [], events = [];
   for (const line of recording.split('\n')) {
     const at = /^at (\S+) /.exec(line);
+    const table = /^table (\S+)$/.exec(line);
     if (at) events.push({ at: Math.round(Number(at[1]) * 1e6), line: line.slice(at[0].length) });
-    else if (line.trim()) head.push(line);
+    else if (table && tableAsFile) {
+      if (table[1] !== 'none')
+        writeFileSync(path.join(dir, 'KELPAR.SCR'), table[1] === 'empty' ? '' : Buffer.from(table[1], 'base64'));
+    } else if (line.trim()) head.push(line);
   }
   shotTimes.forEach((t, n) => events.push({ at: t, line: `shot shot${n}.png` }));
   events.sort((a, b) => a.at - b.at);
   const lines = [...head, ...events.map((e) => `at ${(e.at / 1e6).toFixed(6)} ${e.line}`)];
   writeFileSync(path.join(dir, 'script.txt'), lines.join('\n') + '\n');
+  const last = events.length ? events[events.length - 1].at / 1e6 : 0;
   let ended = null;
   try {
-    ended = execFileSync(path.resolve(runner), ['--script', 'script.txt', '--limit', '600'],
+    ended = execFileSync(path.resolve(runner), ['--script', 'script.txt', '--limit', String(limit ?? last + 2)],
                          { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] }).toString();
   } catch (e) {
-    ended = e.stdout ? e.stdout.toString() : String(e);
+    if (e.status !== 3) throw e;   // (3: the limit came first)
+    ended = e.stdout.toString();
   }
   const shots = shotTimes.map((_, n) => decodePng(readFileSync(path.join(dir, `shot${n}.png`))).rgb);
-  let table = true;
-  try { readFileSync(path.join(dir, 'KELPAR.SCR')); } catch { table = false; }
+  let scores = null;
+  try { scores = readFileSync(path.join(dir, 'KELPAR.SCR')); } catch {}
   rmSync(dir, { recursive: true, force: true });
-  return { shots, ended, table };
+  return { shots, ended, table: scores !== null, scores };
 }
 
 // The game just played, shared and watched.
-async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, movePointer }, saved,
-                            escapeAt, tileAt) {
-  const recording = await page.evaluate(
-    "new TextDecoder().decode(FS.readFile('/tmp/kelpar-recording.txt'))");
+async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, movePointer }, recording,
+                            saved, escapeAt, tileAt) {
   check('the page recorded its game from the table it started with',
         /^table none$/m.test(recording) && /^at [\d.]+ click /m.test(recording), recording.split('\n').slice(0, 4).join(' | '));
   // The page's own link holds the recording; so does the runner's.
@@ -423,7 +418,7 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
     .toString().trim();
   rmSync(scratch, { recursive: true, force: true });
   const unpacked = await page.evaluate(`(async () => {
-    const code = ${JSON.stringify(pageLink)}.split('#watch=')[1].replace(/-/g, '+').replace(/_/g, '/');
+    const code = ${JSON.stringify(pageLink)}.split(${JSON.stringify(facts.watchPrefix)})[1].replace(/-/g, '+').replace(/_/g, '/');
     const bytes = Uint8Array.from(atob(code), (c) => c.charCodeAt(0));
     const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
     return new TextDecoder().decode(await new Response(stream).arrayBuffer());
@@ -444,7 +439,7 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const skipMillis = Date.now() - skipStart;
   const [[fast, from], [back, to]] = atLevel.paces;
   check('next level runs fast to the level\'s start, then at the pace before',
-        fast === 1000 && back === 1 && to > from && to > 1e6 && to < escapeAt && skipMillis < 2000,
+        fast === facts.fastestPace && back === 1 && to > from && to > 1e6 && to < escapeAt && skipMillis < 2000,
         `from ${(from / 1e6).toFixed(2)} s to ${(to / 1e6).toFixed(2)} s in ${skipMillis} ms`);
   await untilMachineTime(Math.max(3.6e6, to + 0.2e6));
   film.push(await capture('film directions'));
@@ -466,10 +461,10 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const later = await state();
   check('a paused film stands still', later.now === paused.now,
         `${((later.now - paused.now) / 1e3).toFixed(0)} ms of the film in 700 ms`);
-  await page.evaluate("document.querySelector('#film button[data-pace=\"1000\"]').click()");
+  await page.evaluate("document.getElementById('film-fastest').click()");
   const end = await waitFor('the film\'s end', (s) => s.ended !== null, 60000);
   check('the film plays to the game\'s end', end.ended === 0 && end.storage === false);
-  const replay = replayRecording('film', recording, shotTimesOf(film));
+  const replay = replayRecording('film', recording, shotTimesOf(film), { limit: 600 });
   compareShots(film, replay);
   check('the runner plays the recording to its end from its own table', /^ended /.test(replay.ended) && !replay.table,
         replay.ended.trim());
@@ -478,7 +473,7 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   await page.send('Page.navigate', { url: address });
   await waitFor('the game again', (s) => s.shown && !s.watching && s.ended === null, 20000);
   const table = Buffer.from(await page.evaluate(
-    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
+    `btoa(String.fromCharCode.apply(null, FS.readFile(${TableInPage})))`), 'base64');
   check('watching leaves the stored table as it was', table.equals(saved));
 
   // The keyboard pointer on the page: F2 puts the pointer on the nearest
@@ -507,7 +502,7 @@ let cpuWaiting = NaN, cpuPlaying = NaN;
 let desktopConsoleChecked = Infinity;   // the refused save warns on purpose
 
 async function desktopRun(player) {
-  const { page, state, waitFor, untilMachineTime, open, capture, inputs, throttle, canvasBox,
+  const { page, state, waitFor, untilMachineTime, open, capture, inputs, recording, throttle, canvasBox,
           movePointer, click, key, untilInitialsPrompt, endPage } = player;
   // A slow, busy computer while the game starts and deals its boards: the
   // page's main thread gets a fraction of the processor, so the machine
@@ -604,8 +599,10 @@ async function desktopRun(player) {
   check('the program ends normally', end.ended === 0);
   checkEndPage('desktop', await endPage('desktop-end'));
 
-  // The runner replays the session: the same screens, the same table.
-  const replay = runHeadless('first', shotTimesOf(captures), { inputLines: inputs });
+  // The runner replays the page's recording of the session: the same
+  // screens, the same table.
+  const played = await recording();
+  const replay = replayRecording('first', played, shotTimesOf(captures), { tableAsFile: true });
   compareShots(captures, replay);
   const saved = Buffer.from(await page.evaluate(
     "btoa(String.fromCharCode.apply(null, FS.readFile('/saved/KELPAR.SCR')))"), 'base64');
@@ -613,7 +610,7 @@ async function desktopRun(player) {
         `${saved.length} bytes`);
 
   // The game just played, shared and watched; then the page as it was.
-  await watchTheGame(player, saved, escapeAt, tileAt);
+  await watchTheGame(player, played, saved, escapeAt, tileAt);
 
   // A reload (the button): the table is back, and the second run starts
   // without the directions, as the runner's does with that file.
@@ -621,12 +618,12 @@ async function desktopRun(player) {
   await sleep(300);
   await waitFor('the first picture after the reload', (s) => s.shown && s.ended === null, 20000);
   const restored = Buffer.from(await page.evaluate(
-    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
+    `btoa(String.fromCharCode.apply(null, FS.readFile(${TableInPage})))`), 'base64');
   check('KELPAR.SCR survives a reload', restored.equals(saved));
   await movePointer(630, 340);
   await untilMachineTime(3.6e6);
   const second = [await capture('second run')];
-  compareShots(second, runHeadless('second', shotTimesOf(second), { scores: saved }));
+  compareShots(second, replayRecording('second', await recording(), shotTimesOf(second), { tableAsFile: true }));
 
   // A save the browser's storage refuses keeps the old table (the page
   // warns about it: no error of the page's own from here on).
@@ -634,7 +631,7 @@ async function desktopRun(player) {
   const refused = await page.evaluate(`(async () => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };
-    FS.writeFile('/kelpar/KELPAR.SCR', 'a table the storage never takes');
+    FS.writeFile(${TableInPage}, 'a table the storage never takes');
     const kept = await kelparPage.keepFile('KELPAR.SCR');
     IDBObjectStore.prototype.put = put;
     return kept;
@@ -642,7 +639,7 @@ async function desktopRun(player) {
   check('a refused save reports so', refused === 0);
   await open();
   const afterRefusal = Buffer.from(await page.evaluate(
-    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
+    `btoa(String.fromCharCode.apply(null, FS.readFile(${TableInPage})))`), 'base64');
   check('a refused save keeps the old table', afterRefusal.equals(saved));
 }
 // Turns a tile: taps (or clicks) the tiles of a few cells until one of them
@@ -676,6 +673,52 @@ async function turnATile(who, { capture, untilMachineTime, inputs }, press, away
       }
     check(`${who}only the ${who ? 'tapped' : 'clicked'} tile changed`, others === 0, `${others} other cells changed`);
   }
+}
+
+// --- the time of day at start -------------------------------------------------------
+
+// The page under a Date whose every look (a `new Date()`) is a day, an hour,
+// a minute, a second and a hundredth after the one before: the time of day
+// the machine starts at, as its recording says it, must be one of those
+// moments whole.  Then an address whose clock and date the runner's rule
+// refuses: the page says so under the screen and starts at its own time.
+async function startClockRun(page) {
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: `(() => {
+    const RealDate = Date;
+    let next = new RealDate(1999, 11, 31, 23, 59, 59, 990).getTime();
+    window.kelparTestMoments = [];
+    window.Date = class extends RealDate {
+      constructor(...given) {
+        if (given.length) { super(...given); return; }
+        super(next);
+        const t = new RealDate(next);
+        const two = (n) => String(n).padStart(2, '0');
+        window.kelparTestMoments.push(\`clock \${two(t.getHours())}:\${two(t.getMinutes())}:\${two(t.getSeconds())}.\` +
+          \`\${two(Math.floor(t.getMilliseconds() / 10))} date \${two(t.getMonth() + 1)}-\${two(t.getDate())}-\${t.getFullYear()}\`);
+        next += ((24 * 60 + 60 + 1) * 60 + 1) * 1000 + 10;
+      }
+    };
+  })()` });
+  const p = player(page);
+  const started = async (url) => {
+    await page.send('Page.navigate', { url });
+    await p.waitFor('the first picture', (s) => s.shown, 20000);
+    const head = (await p.recording()).split('\n');
+    const clock = head.find((line) => line.startsWith('clock ')), date = head.find((line) => line.startsWith('date '));
+    const moments = await page.evaluate('window.kelparTestMoments');
+    return { start: `${clock} ${date}`, moments, note: (await p.state()).addressNote };
+  };
+  const own = await started(`${url}index.html`);
+  check('the page starts at its local time of one moment', own.moments.includes(own.start) && own.note === '',
+        `${own.start} (${own.moments.length} looks at the time)`);
+  const refused = await started(`${url}index.html?clock=25:00:00&date=02-30-1991`);
+  check('an address\'s clock and date out of range are refused under the screen',
+        refused.moments.includes(refused.start) &&
+          /clock time out of range: '25:00:00'.*no such date: '02-30-1991'.*this computer's time/.test(refused.note),
+        `${refused.start}, "${refused.note}"`);
+  const shot = await page.send('Page.captureScreenshot', { format: 'png' });
+  writeFileSync(path.join(artifacts, 'address-refused.png'), Buffer.from(shot.data, 'base64'));
+  await browser.send('Target.closeTarget', { targetId: page.targetId });
 }
 
 // --- the phone ---------------------------------------------------------------------
@@ -716,7 +759,7 @@ async function checkLayout(page, how, fills) {
 }
 
 async function phoneRun(p) {
-  const { page, state, waitFor, untilMachineTime, open, capture, send, inputs, tap, longPress,
+  const { page, state, waitFor, untilMachineTime, open, capture, send, inputs, recording, tap, longPress,
           twoFingerTap, tapKey, untilInitialsPrompt, endPage } = p;
   await page.send('Emulation.setDeviceMetricsOverride', Phone);
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -787,7 +830,7 @@ async function phoneRun(p) {
   await tapKey('ABC');
   check('phone: the ABC key opens the system keyboard',
         await page.evaluate("document.activeElement === document.getElementById('typing')"));
-  await send('type kjp', () => page.send('Input.insertText', { text: 'kjp' }));
+  await send('type kjp', () => page.send('Input.insertText', { text: 'kjp' }), 3);
   await tapKey('Enter', 'key 13 28');
   check('phone: the page\'s Enter closes the system keyboard',
         await page.evaluate("document.activeElement !== document.getElementById('typing')"));
@@ -798,22 +841,20 @@ async function phoneRun(p) {
   const end = await waitFor('the end of the program', (s) => s.ended !== null, 10000);
   check('phone: the program ends normally', end.ended === 0);
   checkEndPage('phone', await endPage('phone-end'));
-  compareShots(captures, runHeadless('phone', shotTimesOf(captures), { inputLines: inputs }));
+  compareShots(captures, replayRecording('phone', await recording(), shotTimesOf(captures), { tableAsFile: true }));
 }
 
 // --- offline -----------------------------------------------------------------------
 
 // The phone's page again, with no server: the service worker's cache has it.
-async function offlineRun({ page, waitFor, open, untilMachineTime, capture }) {
+async function offlineRun({ page, waitFor, open, untilMachineTime, capture, recording }) {
   await waitFor('the service worker in charge of the page', (s) => s.offline, 10000);
   server.close();
   server.closeAllConnections();
   await open();
   await untilMachineTime(1.5e6);   // the title with PRESENTS
   const title = [await capture('offline title')];
-  const scores = Buffer.from(await page.evaluate(
-    "btoa(String.fromCharCode.apply(null, FS.readFile('/kelpar/KELPAR.SCR')))"), 'base64');
-  compareShots(title, runHeadless('offline', shotTimesOf(title), { scores }));
+  compareShots(title, replayRecording('offline', await recording(), shotTimesOf(title), { tableAsFile: true }));
 }
 
 // --- the run -----------------------------------------------------------------------
@@ -824,6 +865,9 @@ const complaints = (page, upTo = Infinity) =>
   page.console.slice(0, upTo).filter((line) => /^(warning|error|assert)/.test(line));
 
 try {
+  const clockPage = await browser.page({ isolated: true });
+  pages.push(['start clock', clockPage]);
+  await startClockRun(clockPage);
   const desktop = await browser.page();
   pages.push(['desktop', desktop]);
   await desktopRun(player(desktop));

@@ -1,7 +1,6 @@
 #include "host/web/web_backend.h"
 
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cmath>
@@ -9,6 +8,7 @@
 #include "platform/input.h"
 #include "host/pointer.h"
 #include "platform/screen.h"
+#include "host/web/page_facts.h"
 #include "host/web/web_keys.h"
 
 namespace platform::web {
@@ -16,15 +16,29 @@ namespace platform::web {
 namespace {
 
 constexpr int64_t FrameMicros = 1000000 / 60;
-constexpr const char* Canvas = "#screen";
 
 WebBackend* current = nullptr;
 
 // --- the page's side ----------------------------------------------------------
 
-// The time of day at start: the page's local time, or the one its address
-// asks for (?clock=hh:mm:ss.hh&date=mm-dd-yyyy, as the runner's script sets it).
-EM_JS(int, webStartClockPart, (int part), { return kelparPage.startClock()[part]; });
+// The page's local time, all of it from one moment: hour, minute, second,
+// hundredth, month, day and year into `parts`.
+EM_JS(void, webLocalTime, (int* parts), {
+    const time = kelparPage.localTime();
+    for (let i = 0; i < 7; ++i) HEAP32[(parts >> 2) + i] = time[i];
+});
+
+// The value of the address's ?name= in `out` (`size` bytes, cut short when
+// longer): its length in bytes, or -1 when the address has none.
+EM_JS(int, webAddressValue, (const char* name, char* out, int size), {
+    const value = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (value === null) return -1;
+    stringToUTF8(value, out, size);
+    return lengthBytesUTF8(value);
+});
+
+// A line under the screen about the page's address (a value refused).
+EM_JS(void, webAddressNote, (const char* text), { kelparPage.addressNote(UTF8ToString(text)); });
 
 // The picture and where it changed: `count` rectangles of x, y, width and
 // height in `rects` (none: all of it).
@@ -72,20 +86,28 @@ EM_ASYNC_JS(void, webRest, (double ms, double frameMs), {
     Module.kelparWake = null;
 });
 
-// --- the page's events --------------------------------------------------------
-
-EM_BOOL onKey(int, const EmscriptenKeyboardEvent* event, void*) {
-    if (!current) return EM_FALSE;
-    KeyboardEventKeys keys;
-    keys.key = event->key;
-    keys.code = event->code;
-    keys.ctrl = event->ctrlKey;
-    keys.alt = event->altKey;
-    keys.meta = event->metaKey;
-    const std::vector<BiosKey> bios = keysFromKeyboardEvent(keys);
-    for (const BiosKey& k : bios) current->keyDown(k, event->repeat);
-    // The keys the game takes do nothing else in the page (Tab, F1, Backspace).
-    return bios.empty() ? EM_FALSE : EM_TRUE;
+// The time of day at start: the page's local time, or the one its address
+// asks for (?clock=HH:MM:SS.CC&date=MM-DD-YYYY, read as the runner's script
+// reads them; a value refused is said under the screen).
+WallClock pageStartClock() {
+    int parts[7] = {};
+    webLocalTime(parts);
+    WallClock local;
+    local.hour = parts[0];
+    local.minute = parts[1];
+    local.second = parts[2];
+    local.hundredth = parts[3];
+    local.month = parts[4];
+    local.day = parts[5];
+    local.year = parts[6];
+    char clock[64], date[64];
+    const bool hasClock = webAddressValue("clock", clock, sizeof clock) >= 0;
+    const bool hasDate = webAddressValue("date", date, sizeof date) >= 0;
+    std::string note;
+    const WallClock start =
+        startClockOf(local, hasClock ? clock : nullptr, hasDate ? date : nullptr, note);
+    if (!note.empty()) webAddressNote(note.c_str());
+    return start;
 }
 
 }  // namespace
@@ -109,25 +131,17 @@ void WebBackend::open() {
     if (film) {
         startClock = film->clock;
     } else {
-        startClock.hour = webStartClockPart(0);
-        startClock.minute = webStartClockPart(1);
-        startClock.second = webStartClockPart(2);
-        startClock.hundredth = webStartClockPart(3);
-        startClock.month = webStartClockPart(4);
-        startClock.day = webStartClockPart(5);
-        startClock.year = webStartClockPart(6);
+        startClock = pageStartClock();
     }
     restartHost();
     lastTurnMicros = 0;
     pending.clear();
     current = this;
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, onKey);
     opened = true;
 }
 
 void WebBackend::close() {
     if (!opened) return;
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_TRUE, nullptr);
     if (current == this) current = nullptr;
     opened = false;
 }
@@ -169,7 +183,7 @@ void WebBackend::setPace(double pace) {
     hostPace = pace;
     // The speaker plays the film at its own pace only.
     if (pace != 1) synth.reset();
-    else if (!synth && audioRate > 0) startAudio(audioRate, audioSamples);
+    else if (!synth && audioRate > 0) startAudio(audioRate);
     skipping = false;
     webFilmState(hostPace, film && nextFilmEvent >= film->events.size());
 }
@@ -208,17 +222,10 @@ void WebBackend::takeFilm() {
 // The page's events wait here until the machine's next step takes them, so
 // that each enters the machine at a moment of its clock and a session can
 // be replayed exactly (the runner applies them at the same moments).
-void WebBackend::mouseAt(double cssX, double cssY) {
-    // The canvas is the 4:3 picture itself, whatever size the page gives it.
-    double width = 0, height = 0;
-    emscripten_get_element_css_size(Canvas, &width, &height);
-    if (width <= 0 || height <= 0) return;
-    const int x = static_cast<int>(std::floor(cssX * ScreenWidth / width));
-    const int y = static_cast<int>(std::floor(cssY * ScreenHeight / height));
+void WebBackend::mouseAt(double cssX, double cssY, double cssWidth, double cssHeight) {
     PendingInput input;
     input.kind = PendingInput::Move;
-    input.x = std::clamp(x, 0, ScreenWidth - 1);
-    input.y = std::clamp(y, 0, ScreenHeight - 1);
+    if (!screenPixelOf(cssX, cssY, cssWidth, cssHeight, input.x, input.y)) return;
     if (!film) queueInput(input);
 }
 
@@ -380,13 +387,13 @@ void WebBackend::queueTone(int frequency, int64_t startMicros, int64_t durationM
     if (synth && hostPace == 1) synth->push({frequency, startMicros, durationMicros});
 }
 
-void WebBackend::startAudio(int sampleRate, int bufferSamples) {
+void WebBackend::startAudio(int sampleRate) {
     if (sampleRate > 0) audioRate = sampleRate;
-    if (bufferSamples > 0) audioSamples = bufferSamples;
-    if (synth || hostPace != 1 || sampleRate <= 0 || bufferSamples <= 0) return;
-    // Two buffers and a little behind the clock, as on the desktop.
-    synth = std::make_unique<ToneSynth>(sampleRate, 2LL * bufferSamples + sampleRate / 200);
-    audioBuffer.assign(static_cast<size_t>(bufferSamples), 0.0f);
+    if (synth || hostPace != 1 || audioRate <= 0) return;
+    // The page renders a chunk at a time: the synth's latency is that of
+    // the desktop's buffers at the page's chunk.
+    synth = std::make_unique<ToneSynth>(audioRate, latencySamples(audioRate, AudioChunkSamples));
+    audioBuffer.assign(static_cast<size_t>(AudioChunkSamples), 0.0f);
 }
 
 bool WebBackend::audioIdle() const { return !synth || synth->idle(); }
@@ -408,8 +415,10 @@ void WebBackend::fileReplaced(const char* name) { webKeepFile(name); }
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate, int bufferSamples) {
-    if (auto* b = platform::web::openBackend()) b->startAudio(sampleRate, bufferSamples);
+// The page's audio context runs at `sampleRate`; its worklet asks for
+// AudioChunkSamples at a time.
+EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate) {
+    if (auto* b = platform::web::openBackend()) b->startAudio(sampleRate);
 }
 
 EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
@@ -424,24 +433,34 @@ EMSCRIPTEN_KEEPALIVE int kelparWebAudioIdle() {
 }
 
 // The page's pointer (a mouse, a finger, a pen) at a point of the canvas,
-// in CSS pixels from its corner; its buttons (0 left, 2 right).
-EMSCRIPTEN_KEEPALIVE void kelparWebMouseAt(double cssX, double cssY) {
-    if (auto* b = platform::web::openBackend()) b->mouseAt(cssX, cssY);
+// in CSS pixels from its corner, the canvas being `width` x `height` CSS
+// pixels; its buttons (0 left, 2 right).
+EMSCRIPTEN_KEEPALIVE void kelparWebMouseAt(double cssX, double cssY, double width, double height) {
+    if (auto* b = platform::web::openBackend()) b->mouseAt(cssX, cssY, width, height);
 }
 
 EMSCRIPTEN_KEEPALIVE void kelparWebMouseDown(int button) {
     if (auto* b = platform::web::openBackend()) b->mouseDown(button);
 }
 
-// A key of the page's own (its buttons, the system keyboard's characters),
-// named as a KeyboardEvent names it, so that it gives the keyboard's keys.
-EMSCRIPTEN_KEEPALIVE void kelparWebKey(const char* key, const char* code) {
+// Every key of the page, the one door they enter by: the keyboard's (a
+// KeyboardEvent's key, code, modifiers: 1 Ctrl, 2 Alt, 4 Meta, and whether
+// it repeats) and the page's own (its buttons, the system keyboard's
+// characters, named as a KeyboardEvent names them).  1 when the game or
+// the keyboard pointer takes it: the page then lets the key do nothing
+// else (Tab, F1, Backspace).
+EMSCRIPTEN_KEEPALIVE int kelparWebKey(const char* key, const char* code, int modifiers, int repeat) {
     auto* b = platform::web::openBackend();
-    if (!b) return;
+    if (!b) return 0;
     platform::web::KeyboardEventKeys keys;
     keys.key = key;
     keys.code = code;
-    for (const platform::BiosKey& k : platform::web::keysFromKeyboardEvent(keys)) b->keyDown(k);
+    keys.ctrl = (modifiers & 1) != 0;
+    keys.alt = (modifiers & 2) != 0;
+    keys.meta = (modifiers & 4) != 0;
+    const std::vector<platform::BiosKey> bios = platform::web::keysFromKeyboardEvent(keys);
+    for (const platform::BiosKey& k : bios) b->keyDown(k, repeat != 0);
+    return bios.empty() ? 0 : 1;
 }
 
 EMSCRIPTEN_KEEPALIVE double kelparWebNow() {

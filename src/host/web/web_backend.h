@@ -31,6 +31,7 @@
 #include "host/script.h"
 #include "host/script_writer.h"
 #include "host/tone_synth.h"
+#include "host/web/page_facts.h"
 
 namespace platform::web {
 
@@ -51,7 +52,7 @@ public:
 
     // The film's pace: machine time per host time (0 stands still); the
     // fastest pace runs the machine as fast as the page lets it.
-    static constexpr double FastestPace = 1000;
+    static constexpr double FastestPace = web::FastestPace;
     void setPace(double pace);
     double pace() const { return hostPace; }
     // Runs at the fastest pace until the next level begins (levelBegins),
@@ -69,9 +70,10 @@ public:
     // A key of the page: the keyboard pointer's, or the game's.  False when
     // it is neither's (a key the page may use).
     bool keyDown(const BiosKey& key, bool repeat = false);
-    void mouseAt(double cssX, double cssY);
+    // The pointer at a point of the canvas, `cssWidth` x `cssHeight`.
+    void mouseAt(double cssX, double cssY, double cssWidth, double cssHeight);
     void mouseDown(int button);
-    void startAudio(int sampleRate, int bufferSamples);
+    void startAudio(int sampleRate);
     float* renderAudio(int count);
     bool audioIdle() const;   // nothing sounding or queued
 
@@ -125,7 +127,7 @@ private:
     int pointerX = -1, pointerY = -1;   // where the last move queued put the pointer
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
-    int audioRate = 0, audioSamples = 0;
+    int audioRate = 0;
     std::vector<float> audioBuffer;
 };
 

@@ -5,12 +5,15 @@
 // storage (IndexedDB through the file system's IDBFS), the message at the
 // end, and the service worker that keeps the page for playing offline.
 // The game's machine (web_backend.cpp) calls the functions of `kelparPage`;
-// the page calls it back through the exported _kelparWeb* functions.
+// the page calls it back through the exported _kelparWeb* functions.  The
+// facts both sides share (the screen's size, the paths, the link of a shared
+// game, the fastest pace, the speaker's chunks) come from the machine's side
+// in kelpar-facts.js (`kelparFacts`), loaded before this script.
 'use strict';
 
 var kelparPage = (function () {
-  const Width = 640, Height = 350;
-  const Folder = '/kelpar', Storage = '/saved';
+  const Width = kelparFacts.screenWidth, Height = kelparFacts.screenHeight;
+  const Folder = kelparFacts.folder, Storage = '/saved';
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
   const message = document.getElementById('message');
@@ -22,7 +25,7 @@ var kelparPage = (function () {
   const typing = document.getElementById('typing');
   const belowScreen = document.getElementById('below-screen');
 
-  // The page as the machine shows it, 640 x 350, then drawn nearest-neighbour
+  // The page as the machine shows it, Width x Height, then drawn nearest-neighbour
   // onto the canvas at an integer multiple; the browser scales that smoothly
   // into the 4:3 box, as the desktop window does.
   const page = document.createElement('canvas');
@@ -126,17 +129,20 @@ var kelparPage = (function () {
   }
 
   // --- the time of day at start ----------------------------------------------
-  // ?clock=hh:mm:ss.hh and ?date=mm-dd-yyyy set it, as the runner's script does.
-  function startClock() {
+  // The page's local time, every part of it from one moment.  (The machine's
+  // side reads ?clock= and ?date= itself, by the runner's rule, and says
+  // under the screen when it refuses one: addressNote.)
+  function localTime() {
     const now = new Date();
-    const clock = [now.getHours(), now.getMinutes(), now.getSeconds(),
-                   Math.floor(now.getMilliseconds() / 10),
-                   now.getMonth() + 1, now.getDate(), now.getFullYear()];
-    const time = /^(\d\d):(\d\d):(\d\d)(?:\.(\d\d))?$/.exec(params.get('clock') || '');
-    if (time) clock.splice(0, 4, +time[1], +time[2], +time[3], +(time[4] || 0));
-    const date = /^(\d\d)-(\d\d)-(\d{4})$/.exec(params.get('date') || '');
-    if (date) clock.splice(4, 3, +date[1], +date[2], +date[3]);
-    return clock;
+    return [now.getHours(), now.getMinutes(), now.getSeconds(),
+            Math.floor(now.getMilliseconds() / 10),
+            now.getMonth() + 1, now.getDate(), now.getFullYear()];
+  }
+  const addressLine = document.getElementById('address-note');
+  function addressNote(text) {
+    addressLine.textContent = text;
+    addressLine.hidden = !text;
+    fit();
   }
 
   // --- the page's clock ----------------------------------------------------------
@@ -183,8 +189,8 @@ var kelparPage = (function () {
   // that are silent.  The game's own synthesizer renders the samples on the
   // page's thread, a chunk at a time as the worklet asks for them; the
   // worklet plays them on the audio thread.
-  const AudioChunkSamples = 512;
-  const AudioBufferedSamples = 2048;   // what the worklet keeps in hand
+  const AudioChunkSamples = kelparFacts.audioChunkSamples;
+  const AudioBufferedSamples = kelparFacts.audioBufferedSamples;   // what the worklet keeps in hand
   const tones = [];   // the last tones queued: [start us, frequency, duration us]
   let audio = null;
   let speaker = null;   // the worklet's node, once it runs
@@ -228,7 +234,7 @@ var kelparPage = (function () {
     if (!AudioContext || !window.AudioWorkletNode || !Module._kelparWebStartAudio) return;
     const context = new AudioContext();
     audio = context;
-    Module._kelparWebStartAudio(context.sampleRate, AudioChunkSamples);
+    Module._kelparWebStartAudio(context.sampleRate);
     context.audioWorklet.addModule('kelpar-audio.js').then(() => {
       const node = new AudioWorkletNode(context, 'kelpar-speaker', {
         numberOfInputs: 0, outputChannelCount: [1],
@@ -270,9 +276,12 @@ var kelparPage = (function () {
   const LongPressMillis = 500, Slop = 12;
   let gesture = null;   // the finger or pen on the screen
 
+  // The point of the canvas and the canvas's size, in CSS pixels: the
+  // machine's side finds the screen's pixel under it.
   function pointAt(event) {
     const r = canvas.getBoundingClientRect();
-    Module._kelparWebMouseAt && Module._kelparWebMouseAt(event.clientX - r.left, event.clientY - r.top);
+    if (Module._kelparWebMouseAt)
+      Module._kelparWebMouseAt(event.clientX - r.left, event.clientY - r.top, r.width, r.height);
   }
   function press(button) {
     Module._kelparWebMouseDown && Module._kelparWebMouseDown(button);
@@ -339,14 +348,25 @@ var kelparPage = (function () {
   document.addEventListener('contextmenu', (event) => event.preventDefault());
   document.addEventListener('gesturestart', (event) => event.preventDefault());   // Safari's pinch
 
-  // --- the page's keys -----------------------------------------------------------
-  // Each button gives the key a keyboard gives (its KeyboardEvent names go
-  // the way of a real key press).  Shown where the pointer is coarse (a
-  // touchscreen) or when asked for (?keys=on, or the Keys button, which the
-  // page remembers); collapsed, only the Keys button is left.
-  function sendKey(key, code) {
-    if (Module._kelparWebKey) Module.ccall('kelparWebKey', null, ['string', 'string'], [key, code]);
+  // --- the keys -------------------------------------------------------------------
+  // Every key enters the machine through one door, kelparWebKey: the
+  // keyboard's, and the page's own buttons and system keyboard by the
+  // names a KeyboardEvent gives them.  True when the game took the key.
+  function sendKey(key, code, modifiers = 0, repeat = false) {
+    if (!Module.calledRun || !Module._kelparWebKey) return false;
+    return Module.ccall('kelparWebKey', 'number', ['string', 'string', 'number', 'number'],
+                        [key || '', code || '', modifiers, repeat ? 1 : 0]) !== 0;
   }
+  // The keys the game takes do nothing else in the page (Tab, F1, Backspace).
+  document.addEventListener('keydown', (event) => {
+    const modifiers = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0);
+    if (sendKey(event.key, event.code, modifiers, event.repeat)) event.preventDefault();
+  }, true);
+
+  // The page's keys: each button gives the key a keyboard gives.  Shown
+  // where the pointer is coarse (a touchscreen) or when asked for (?keys=on,
+  // or the Keys button, which the page remembers); collapsed, only the Keys
+  // button is left.
 
   function keysWanted() {
     const asked = params.get('keys');
@@ -445,9 +465,12 @@ var kelparPage = (function () {
     }));
   }
 
-  let lastInput = -1;   // machine time of the last key or button taken
+  // The keys and buttons the machine has taken, and the machine time of the
+  // last (two may enter at the same moment: a test counts them).
+  let lastInput = -1, inputCount = 0;
   function inputTaken(micros) {
     lastInput = micros;
+    ++inputCount;
   }
 
   // --- the end -------------------------------------------------------------------
@@ -487,9 +510,10 @@ var kelparPage = (function () {
   // in base64url after #watch=.  The page opened with one plays the recording
   // with the page's machine as the runner would, with its own table, and
   // never touches the browser's storage.
-  const FilmFile = '/tmp/kelpar-film.txt', RecordingFile = '/tmp/kelpar-recording.txt';
-  const WatchPrefix = '#watch=';
-  const Fastest = 1000;   // WebBackend::FastestPace
+  const FilmFile = kelparFacts.filmPath, RecordingFile = kelparFacts.recordingPath;
+  const WatchPrefix = kelparFacts.watchPrefix;
+  // The film's Fastest button: the machine's fastest pace.
+  document.getElementById('film-fastest').dataset.pace = String(kelparFacts.fastestPace);
 
   function toBase64Url(bytes) {
     let text = '';
@@ -637,7 +661,7 @@ var kelparPage = (function () {
   }
 
   return {
-    startClock, present, toneQueued, inputTaken, keepFile, ended, restoreFiles,
+    localTime, addressNote, present, toneQueued, inputTaken, keepFile, ended, restoreFiles,
     clockMillis, sleep,
     pointerHint, filmState, filmRefused, linkOf,
     // What a player or a test may look at.
@@ -647,13 +671,14 @@ var kelparPage = (function () {
     state: () => ({
       shown, ended: endedWith, storage,
       now: Module._kelparWebNow ? Module._kelparWebNow() : -1,
-      lastInput,
+      lastInput, inputCount,
       mouse: Module._kelparWebMouse ? Module._kelparWebMouse() : -1,
       presents: Module._kelparWebPresents ? Module._kelparWebPresents() : 0,
       audio: audio ? (resting ? 'resting' : audio.state) : 'none', audioPeak,
       hidden: hiddenSince !== null,
       watching: film.link !== null, pace: film.pace, paces: film.paces, filmOver: film.over,
       pointerHint: pointerLine.hidden ? '' : pointerLine.textContent,
+      addressNote: addressLine.hidden ? '' : addressLine.textContent,
       offline: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
     }),
   };
