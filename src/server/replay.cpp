@@ -29,14 +29,6 @@ namespace server {
 
 namespace {
 
-// The first word of a line, past leading blanks.
-std::string firstWord(const std::string& line) {
-    const size_t start = line.find_first_not_of(" \t\r");
-    if (start == std::string::npos) return {};
-    const size_t end = line.find_first_of(" \t\r", start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
 bool plainText(const std::string& body) {
     for (unsigned char c : body)
         if ((c < ' ' && c != '\n' && c != '\r' && c != '\t') || c >= 127) return false;
@@ -86,32 +78,6 @@ bool writeAll(int fd, const char* data, size_t size) {
 
 }  // namespace
 
-std::string withoutMadeBy(const std::string& text, MadeBy& madeBy) {
-    madeBy = MadeBy{};
-    std::string rest;
-    rest.reserve(text.size());
-    bool beforeFirstAt = true;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        end = end == std::string::npos ? text.size() : end + 1;
-        const std::string line = text.substr(start, end - start);
-        const std::string word = firstWord(line);
-        if (word == "at") beforeFirstAt = false;
-        if (word == "made-by" && beforeFirstAt && madeBy.program.empty()) {
-            std::istringstream words(line);
-            std::string command;
-            words >> command >> madeBy.program >> madeBy.version;
-            if (madeBy.program.empty()) madeBy.program = "?";
-            rest += "\n";   // the lines keep their numbers
-        } else {
-            rest += line;
-        }
-        start = end;
-    }
-    return rest;
-}
-
 Checked checkRecording(const std::string& body) {
     Checked checked;
     auto refuse = [&](int status, std::string reason) {
@@ -124,13 +90,12 @@ Checked checkRecording(const std::string& body) {
                                " KiB");
     if (body.empty()) return refuse(400, "the body is empty: send a recording");
     if (!plainText(body)) return refuse(400, "a recording is plain ASCII text");
-    MadeBy madeBy;
-    const std::string text = withoutMadeBy(body, madeBy);
     platform::Script script;
     std::string error;
-    if (!platform::parseScript(text, script, error))
+    if (!platform::parseScript(body, script, error))
         return refuse(400, "not a recording: " + oneLine(error));
-    if (madeBy.program.empty())
+    const platform::MadeBy& madeBy = script.madeBy;
+    if (!madeBy.said())
         return refuse(400, "not a recording: it has no made-by line");
     if (script.table == platform::StartTable::Unsaid)
         return refuse(400, "not a recording: it has no table line");
@@ -138,10 +103,10 @@ Checked checkRecording(const std::string& body) {
         if (event.kind == platform::EventKind::Shot || event.kind == platform::EventKind::Dump)
             return refuse(400, "not a recording: line " + std::to_string(event.line) +
                                    " writes a file (a recording has no shot or dump lines)");
-    if (madeBy.program != "kelpar" || madeBy.version != KELPAR_VERSION)
-        return refuse(422, "made by " + oneLine(madeBy.program + " " + madeBy.version) +
-                               ", whose replays may differ from this server's (kelpar " +
-                               KELPAR_VERSION + ")");
+    if (madeBy.program != platform::ProgramName || madeBy.version != platform::programVersion())
+        return refuse(422, "made by " + madeBy.program + " " + madeBy.version +
+                               ", whose replays may differ from this server's (" +
+                               platform::ProgramName + " " + platform::programVersion() + ")");
     if (inputCount(script) > MaxInputs)
         return refuse(422, "more than " + std::to_string(MaxInputs) + " inputs");
     checked.start = script.clock;
@@ -167,10 +132,9 @@ int replayChild(const std::string& folder) {
     if (!readAll(0, body)) return answer("failed cannot read the recording");
     const Checked checked = checkRecording(body);
     if (checked.status != 0) return answer("refused " + checked.reason);
-    MadeBy madeBy;
     platform::Script script;
     std::string error;
-    if (!platform::parseScript(withoutMadeBy(body, madeBy), script, error))
+    if (!platform::parseScript(body, script, error))
         return answer("refused " + oneLine(error));
 
     if (chdir(folder.c_str()) != 0) return answer("failed cannot enter the scratch folder");

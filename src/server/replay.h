@@ -47,11 +47,4 @@ Replayed replayInChild(const std::string& self, const std::string& body);
 // process's exit status.
 int replayChild(const std::string& folder);
 
-// The recording's text without its made-by line, and the program and version
-// that line names (empty when it has none).
-struct MadeBy {
-    std::string program, version;
-};
-std::string withoutMadeBy(const std::string& text, MadeBy& madeBy);
-
 }  // namespace server

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <thread>
@@ -105,6 +106,34 @@ TEST_P(ScoreServer, AGameIsKeptWithTheRowTheRunnersReplayGivesAndNoClaimCounts) 
     EXPECT_EQ(film.contentType.rfind("text/plain", 0), 0u) << film.contentType;
     EXPECT_EQ(get(port, "/api/games/" + std::string(64, 'a')).status, 404);
     EXPECT_EQ(get(port, "/api/games/../../etc/passwd").status, 404);
+}
+
+// The runner sends a recorded game and prints the row the server kept.
+TEST_P(ScoreServer, TheRunnerSendsARecordingAndPrintsItsRow) {
+    start();
+    const auto& game = servertest::sunkBoatGame();
+    {
+        std::ofstream file(scratch + "/game.txt", std::ios::binary);
+        file << game.text;
+    }
+    const std::string url = "http://127.0.0.1:" + std::to_string(port);
+    const std::string expected = "rank 1: KJP score " + std::to_string(game.score) +
+                                 " level " + std::to_string(game.level);
+    const auto sent = testsupport::runRunner(scratch, "--send game.txt " + url);
+    EXPECT_EQ(sent.exitCode, 0);
+    EXPECT_EQ(sent.output, expected + "\nid " + server::recordingId(game.text) + "\n");
+    const auto again = testsupport::runRunner(scratch, "--send game.txt " + url + "/");
+    EXPECT_EQ(again.output.rfind(expected + " (there already)\n", 0), 0u) << again.output;
+
+    {
+        std::ofstream file(scratch + "/cut.txt", std::ios::binary);
+        file << game.text.substr(0, game.text.rfind("at ", game.text.find("type kjp")));
+    }
+    const auto cut = testsupport::runRunner(scratch, "--send cut.txt " + url);
+    EXPECT_EQ(cut.exitCode, 1);
+    EXPECT_EQ(cut.output, "");
+    EXPECT_NE(cut.errors.find("(422)"), std::string::npos) << cut.errors;
+    EXPECT_EQ(testsupport::runRunner(scratch, "--send game.txt ftp://x/").exitCode, 1);
 }
 
 TEST_P(ScoreServer, WhatIsNoWholeGameOfThisVersionIsRefusedWithItsCode) {
