@@ -40,6 +40,7 @@
 
 #include "host/base64.h"
 #include "host/headless/headless_backend.h"
+#include "host/film_link.h"
 #include "host/script.h"
 #include "host/web/page_facts.h"
 #include "scores/score_file.h"
@@ -155,12 +156,21 @@ int share(const std::string& path, std::string baseUrl) {
     }
     if (baseUrl.empty()) return usage("--share wants the address of the page");
     baseUrl = baseUrl.substr(0, baseUrl.find('#'));
-    if (!rawDeflate(text, packed)) {
+    // The packed link: its version byte, then the packed inputs deflated.
+    if (!rawDeflate(platform::packFilm(script), packed)) {
         std::cerr << "kelpar-headless: cannot compress " << path << "\n";
         return 1;
     }
-    std::printf("%s%s%s\n", baseUrl.c_str(), platform::web::WatchPrefix,
-                platform::base64Encode(packed, platform::Base64Alphabet::Url).c_str());
+    const std::string link =
+        baseUrl + platform::web::WatchPrefix +
+        platform::base64Encode(char(platform::filmVersionByte(platform::FilmFormat)) + packed,
+                               platform::Base64Alphabet::Url);
+    std::printf("%s\n", link.c_str());
+    if (link.size() > platform::LinkLengthChatAppsKeep)
+        std::fprintf(stderr,
+                     "kelpar-headless: the link is %zu characters long; chat apps may cut a link "
+                     "over %zu, so send the recording itself where it must arrive whole\n",
+                     link.size(), platform::LinkLengthChatAppsKeep);
     return 0;
 }
 
