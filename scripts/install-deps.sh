@@ -19,10 +19,6 @@ packages+=(dpkg-dev desktop-file-utils appstream lintian man-db)
 # The figures of bench/ and the tests of the real window: a virtual X
 # display, its pointer and a picture of its screen.
 packages+=(xvfb xdotool x11-apps)
-# The shared table's server: HTTP, JSON, SQLite and PostgreSQL (whose server
-# its tests start in a scratch folder), and the unprivileged user they run it as.
-packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql
-           util-linux)
 
 missing=()
 for p in "${packages[@]}"; do

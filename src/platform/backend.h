@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace platform {
 
@@ -62,8 +63,22 @@ public:
     // The program has just replaced the file `name` in its folder with a
     // complete new version (the score table after a save).  A host whose
     // folder is not the disk (the browser) keeps it now; the desktop and
-    // the tests have nothing to do.
-    virtual void fileReplaced(const char* /*name*/) {}
+    // the tests have nothing to do.  False (with `reason`) when the host
+    // could not keep it.
+    virtual bool fileReplaced(const char* /*name*/, std::string& /*reason*/) { return true; }
+
+    // The host's own lock of the file `name`, taken inside the program's
+    // (KeptFileLock) and let go with it: a host whose copies of the file
+    // share one storage with other programs (the page's tabs) holds that
+    // storage's lock meanwhile and brings the stored file into the folder
+    // as it takes it.  False (with `reason`) when it could not be had.
+    virtual bool lockKeptFile(const char* /*name*/, std::string& /*reason*/) { return true; }
+    virtual void unlockKeptFile(const char* /*name*/) {}
+
+    // A line for the player about something no screen of the game shows
+    // (a table that could not be saved): the desktop shows it in the
+    // window's title and the page under its screen, for a few seconds.
+    virtual void tellPlayer(const std::string& /*text*/) {}
 };
 
 // The null machine: no window, no sound, no mouse, no keys; a wait moves its

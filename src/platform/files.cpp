@@ -15,6 +15,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/backend.h"
 #include "platform/files_seam.h"
 
 namespace platform {
@@ -352,11 +353,19 @@ KeptFileLock::KeptFileLock(const std::string& path) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+    // The host's lock of its own storage, inside this one.
+    if (!backend().lockKeptFile(path.c_str(), reason_)) {
+        ::close(fd);
+        return;
+    }
+    path_ = path;
     fd_ = fd;
 }
 
 KeptFileLock::~KeptFileLock() {
-    if (fd_ >= 0) ::close(fd_);   // closing lets go of the lock
+    if (fd_ < 0) return;
+    backend().unlockKeptFile(path_.c_str());
+    ::close(fd_);   // closing lets go of the lock
 }
 
 }  // namespace platform

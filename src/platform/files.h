@@ -97,8 +97,10 @@ bool replaceKeptFile(const std::string& path, const std::string& contents, std::
 void removeLeftScratchFiles(const std::string& path);
 
 // An advisory lock (flock) on the file `path` + ".lock", made when missing,
-// held for as long as the object lives.  Another holder is waited for a few
-// seconds at most.  locked() is false with reason() when it could not be had.
+// held for as long as the object lives, with the backend's own lock of the
+// file inside it (Backend::lockKeptFile).  Another holder is waited for a
+// few seconds at most.  locked() is false with reason() when it could not
+// be had.
 class KeptFileLock {
 public:
     explicit KeptFileLock(const std::string& path);
@@ -110,6 +112,7 @@ public:
 
 private:
     int fd_ = -1;
+    std::string path_;
     std::string reason_;
 };
 

@@ -81,6 +81,8 @@ std::string keptText(const std::string& text, size_t field) {
 
 std::string tablePath() { return inScoreFolder(ScoreFileName); }
 
+// Standard error has it all; the player, who may have started the game
+// from a menu, is told by the host for a few seconds.
 void tellUnreadable(const std::string& reason) {
     if (toldUnreadable) return;
     toldUnreadable = true;
@@ -88,11 +90,14 @@ void tellUnreadable(const std::string& reason) {
                  "kelpar: the top-ten table %s cannot be read (%s); it is left as it is and "
                  "no new entry is kept\n",
                  tablePath().c_str(), reason.c_str());
+    platform::backend().tellPlayer("the top ten cannot be read (" + reason +
+                                   "): no new entry is kept");
 }
 
 void tellNotSaved(const std::string& reason) {
     std::fprintf(stderr, "kelpar: the top-ten table %s could not be saved (%s); it stays as it was\n",
                  tablePath().c_str(), reason.c_str());
+    platform::backend().tellPlayer("the top ten could not be saved (" + reason + ")");
 }
 
 void appendLine(std::string& out, const std::array<std::string, FieldCount>& fields) {
@@ -122,7 +127,10 @@ bool writeTable(const std::string& contents) {
         tellNotSaved(reason);
         return false;
     }
-    platform::backend().fileReplaced(tablePath().c_str());
+    if (!platform::backend().fileReplaced(tablePath().c_str(), reason)) {
+        tellNotSaved(reason);
+        return false;
+    }
     return true;
 }
 

@@ -50,8 +50,8 @@
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
-import path from 'node:path';
 import zlib from 'node:zlib';
+import path from 'node:path';
 import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
@@ -90,7 +90,7 @@ const address = `${url}index.html?clock=${Clock}&date=${Date_}`;
 const watchdog = setTimeout(() => {
   console.error('browser test: out of time');
   process.exit(1);
-}, 240000);
+}, 360000);
 
 // Pixels that differ, outside the pointer's box.
 function differences(a, b, mouse) {
@@ -418,30 +418,25 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const runnerLink = execFileSync(path.resolve(runner), ['--share', path.join(scratch, 'game.txt'), `${url}index.html`])
     .toString().trim();
   rmSync(scratch, { recursive: true, force: true });
-  // Both links are packed: the same version byte and, inflated, the same
-  // packed inputs (the deflaters differ, the packing is the game's own).
-  const inflated = (link) => page.evaluate(`(async () => {
-    const code = ${JSON.stringify(link)}.split(${JSON.stringify(facts.watchPrefix)})[1].replace(/-/g, '+').replace(/_/g, '/');
+  const unpacked = await page.evaluate(`(async () => {
+    const code = ${JSON.stringify(pageLink)}.split(${JSON.stringify(facts.watchPrefix)})[1].replace(/-/g, '+').replace(/_/g, '/');
     const bytes = Uint8Array.from(atob(code), (c) => c.charCodeAt(0));
-    const stream = new Blob([bytes.subarray(1)]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return bytes[0] + ':' + btoa(String.fromCharCode(...new Uint8Array(await new Response(stream).arrayBuffer())));
+    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    return new TextDecoder().decode(await new Response(stream).arrayBuffer());
   })()`);
-  const [pagePacked, runnerPacked] = [await inflated(pageLink), await inflated(runnerLink)];
-  const shareNote = await page.evaluate("document.getElementById('share-note').textContent");
-  check('the page\'s link of the game holds its recording, packed as the runner packs it',
-        pagePacked === runnerPacked && pagePacked.startsWith('15:') &&
-        shareNote.includes(`${pageLink.length} characters`),
-        `${pageLink.length} characters; ${shareNote}`);
+  check('the page\'s link of the game holds its recording', unpacked === recording,
+        pageLink.slice(0, 60));
 
   // The runner's link in the page: the film, with the watcher's input ignored.
   await page.send('Page.navigate', { url: runnerLink });
   await waitFor('the film\'s first picture', (s) => s.shown && s.watching, 20000);
   await movePointer(100, 100);
   const film = [];
-  // Next level at once: as fast as it goes to the start of the first level
-  // (the board is dealt behind the title), then the pace it had.
+  // Next level at once (pressed twice: the second press changes nothing):
+  // as fast as it goes to the start of the first level (the board is dealt
+  // behind the title), then the pace it had.
   const skipStart = Date.now();
-  await page.evaluate("document.getElementById('film-next').click()");
+  await page.evaluate("document.getElementById('film-next').click(); document.getElementById('film-next').click()");
   const atLevel = await waitFor('the level\'s start', (s) => s.paces.length >= 2, 20000);
   const skipMillis = Date.now() - skipStart;
   const [[fast, from], [back, to]] = atLevel.paces;
@@ -452,10 +447,28 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   film.push(await capture('film directions'));
   await untilMachineTime(escapeAt + 1.6e6);
   film.push(await capture('film boat fact'));
-  await page.evaluate("document.querySelector('#film button[data-pace=\"4\"]').click()");
-  await waitFor('the pace of four', (s) => s.pace === 4, 5000);
-  await page.evaluate("document.querySelector('#film button[data-pace=\"1\"]').click()");
-  await waitFor('the pace of one', (s) => s.pace === 1, 5000);
+  // The watcher's mouse is not the film's: a move, a click on a tile the
+  // player never clicked and a right click neither move the film's pointer
+  // nor reach its game (its screens below are the runner's).  The click
+  // starts the page's sound.
+  const tile = tileOf(9, 8), px = tile.x + 20, py = tile.y + 15;
+  for (const button of ['left', 'right']) {
+    const { x, y } = await movePointer(px, py);
+    await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button, clickCount: 1 });
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button, clickCount: 1 });
+  }
+  const afterClicks = await untilMachineTime((await state()).now + 0.3e6);
+  check('the watcher\'s mouse does not move the film\'s pointer', afterClicks.mouse !== px * 1000 + py,
+        `the film's pointer at ${afterClicks.mouse}`);
+  // The speaker plays the film at its own pace only (x1), never faster.
+  const paceButton = (pace) => pace === facts.fastestPace ? '#film-fastest' : `#film button[data-pace="${pace}"]`;
+  const soundAt = async (pace) => {
+    await page.evaluate(`document.querySelector(${JSON.stringify(paceButton(pace))}).click()`);
+    await waitFor(`the pace of ${pace}`, (s) => s.pace === pace, 5000);
+    return page.evaluate('Module._kelparWebRenderAudio(16) !== 0');
+  };
+  await waitFor('the sound', (s) => s.audio !== 'none', 5000);
+  const sounding = [await soundAt(4), await soundAt(1)];
   await untilMachineTime(tileAt + 0.4e6);
   film.push(await capture('film tile turned'));
   await page.evaluate("document.getElementById('film-pause').click()");
@@ -468,32 +481,15 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const later = await state();
   check('a paused film stands still', later.now === paused.now,
         `${((later.now - paused.now) / 1e3).toFixed(0)} ms of the film in 700 ms`);
-  await page.evaluate("document.getElementById('film-fastest').click()");
+  for (const pace of [16, facts.fastestPace]) sounding.push(await soundAt(pace));
+  check('the film sounds at x1 only, not at x4, x16 or the fastest pace',
+        sounding.join() === 'false,true,false,false', `x4, x1, x16, fastest: ${sounding.join()}`);
   const end = await waitFor('the film\'s end', (s) => s.ended !== null, 60000);
   check('the film plays to the game\'s end', end.ended === 0 && end.storage === false);
   const replay = replayRecording('film', recording, shotTimesOf(film), { limit: 600 });
   compareShots(film, replay);
   check('the runner plays the recording to its end from its own table', /^ended /.test(replay.ended) && !replay.table,
         replay.ended.trim());
-
-  // A link of the first kind (the recording's text, deflated) still plays;
-  // one of a newer link format is refused with a word, and plays nothing.
-  const textLink = `${url}index.html${facts.watchPrefix}` +
-    zlib.deflateRawSync(Buffer.from(recording)).toString('base64url');
-  await page.send('Page.navigate', { url: textLink });
-  const oldFilm = await waitFor('the film of a text link', (s) => s.shown && s.watching, 20000)
-    .catch(() => null);
-  check('a link of the first kind still plays its film', oldFilm !== null);
-  const newer = Buffer.from([2 << 3 | 7, ...zlib.deflateRawSync(Buffer.from([1, 2, 3]))]);
-  await page.send('Page.navigate', { url: `${url}index.html${facts.watchPrefix}${newer.toString("base64url")}` });
-  let refusal = '';
-  for (let i = 0; i < 200 && !refusal.includes('cannot be watched'); ++i) {
-    await sleep(50);
-    refusal = await page.evaluate("document.getElementById('message-text').textContent").catch(() => '');
-  }
-  const refusedState = await state();
-  check('a link of a newer format is refused with a word and plays nothing',
-        refusal.includes('newer') && !refusedState.shown, refusal);
 
   // The watcher's table is the one they had; the page is the game again.
   await page.send('Page.navigate', { url: address });
@@ -631,7 +627,7 @@ async function desktopRun(player) {
   const replay = replayRecording('first', played, shotTimesOf(captures), { tableAsFile: true });
   compareShots(captures, replay);
   const saved = Buffer.from(await page.evaluate(
-    "btoa(String.fromCharCode.apply(null, FS.readFile('/saved/KELPAR.SCR')))"), 'base64');
+    "kelparTable.stored('KELPAR.SCR').then((b) => btoa(String.fromCharCode.apply(null, b)))"), 'base64');
   check('KELPAR.SCR in the browser is the runner\'s', replay.scores && saved.equals(replay.scores),
         `${saved.length} bytes`);
 
@@ -662,12 +658,120 @@ async function desktopRun(player) {
     IDBObjectStore.prototype.put = put;
     return kept;
   })()`);
-  check('a refused save reports so', refused === 0);
+  check('a refused save reports so', refused === 'the browser\'s storage is full', String(refused));
   await open();
   const afterRefusal = Buffer.from(await page.evaluate(
     `btoa(String.fromCharCode.apply(null, FS.readFile(${TableInPage})))`), 'base64');
   check('a refused save keeps the old table', afterRefusal.equals(saved));
 }
+// --- the table under two tabs, storage refused, a link too long -----------------
+
+// The page at `address` in `page`, until it shows its first picture.
+async function opened(page, at = address) {
+  await page.send('Page.navigate', { url: at });
+  return waitForPageState(page, 'the first picture', (s) => s.shown, 20000);
+}
+const noticeOf = (page, what, test) => waitForPageState(page, what, (s) => test.test(s.notice), 20000)
+  .then((s) => s.notice, () => null);
+
+async function storageRun() {
+  // Two tabs of the page save at once, each as the game does: the lock,
+  // the table read again under it, the entry, the write.  (Here an entry
+  // is a letter after the table as read; the first tab holds the lock a
+  // while, so that the second waits for it.)  Both letters are kept.
+  const tabs = [await browser.page({ tab: true }), await browser.page({ tab: true })];
+  tabs.forEach((tab, n) => pages.push([`tab ${n + 1}`, tab]));
+  for (const tab of tabs) await opened(tab);
+  const before = await tabs[0].evaluate("kelparTable.stored('KELPAR.SCR').then((b) => Array.from(b))");
+  const save = (letter, holdMillis) => `(async () => {
+    const got = await kelparPage.lockFile('KELPAR.SCR');
+    if (got !== 1) return 'no lock: ' + got;
+    const read = FS.readFile(${TableInPage});
+    await new Promise((r) => setTimeout(r, ${holdMillis}));
+    FS.writeFile(${TableInPage}, new Uint8Array([...read, ${letter.charCodeAt(0)}]));
+    const kept = await kelparPage.keepFile('KELPAR.SCR');
+    kelparPage.unlockFile('KELPAR.SCR');
+    return kept;
+  })()`;
+  const kept = await Promise.all([tabs[0].evaluate(save('A', 300)), tabs[1].evaluate(save('B', 0))]);
+  const after = await tabs[0].evaluate("kelparTable.stored('KELPAR.SCR').then((b) => Array.from(b))");
+  const ends = String.fromCharCode(...after.slice(before.length));
+  check('two tabs saving at once both keep their entries',
+        kept.join() === '1,1' && after.length === before.length + 2 && /^(AB|BA)$/.test(ends),
+        `${kept.join()}; the table ends with "${ends}"`);
+  // The table as it was, for what follows.
+  await tabs[0].evaluate(`(async () => {
+    await kelparPage.lockFile('KELPAR.SCR');
+    FS.writeFile(${TableInPage}, new Uint8Array(${JSON.stringify(before)}));
+    await kelparPage.keepFile('KELPAR.SCR');
+    kelparPage.unlockFile('KELPAR.SCR');
+  })()`);
+  for (const tab of tabs) await browser.send('Target.closeTarget', { targetId: tab.targetId });
+
+  // A first run while another tab holds the table's lock: the game starts
+  // and plays, and after a bounded wait the line under the screen says the
+  // table could not be saved.  Then, the lock let go, a first run whose
+  // storage is full says that.
+  const holder = await browser.page({ isolated: true });
+  await holder.send('Page.navigate', { url: `${url}manifest.webmanifest` });
+  for (const end = Date.now() + 10000; Date.now() < end; await sleep(20)) {
+    const here = await holder.evaluate("location.href + ' ' + document.readyState").catch(() => '');
+    if (here.startsWith(url) && here.endsWith(' complete')) break;
+  }
+  await holder.evaluate(`new Promise((held) => { navigator.locks.request('kelpar KELPAR.SCR',
+    () => { held(); return new Promise((r) => { window.letGo = r; }); }); })`);
+  const waiting = await browser.page({ beside: holder });
+  // (It and the next say on standard error what they say under the screen.)
+  await opened(waiting);
+  const held = await noticeOf(waiting, 'the line of a held lock', /could not be saved/);
+  check('a lock another tab holds is said under the screen after a bounded wait',
+        held === 'The top ten could not be saved (another tab holds the table).', String(held));
+  await holder.evaluate('window.letGo()');
+  const full = await browser.page({ beside: holder });
+  await full.send('Page.addScriptToEvaluateOnNewDocument', { source:
+    "IDBObjectStore.prototype.put = function () { throw new DOMException('full', 'QuotaExceededError'); };" });
+  await opened(full);
+  const fullLine = await noticeOf(full, 'the line of a full storage', /could not be saved/);
+  check('a full storage is said under the screen',
+        fullLine === 'The top ten could not be saved (the browser\'s storage is full).', String(fullLine));
+  for (const page of [holder, waiting, full]) await browser.send('Target.closeTarget', { targetId: page.targetId });
+
+  // A browser without IndexedDB: the game starts and plays (a key leaves
+  // the directions of its first run), and the line under the screen says
+  // that the table will not be kept.
+  const bare = await browser.page({ isolated: true });
+  pages.push(['a page without storage', bare]);
+  await bare.send('Page.addScriptToEvaluateOnNewDocument', { source:
+    "Object.defineProperty(window, 'indexedDB', { value: undefined, configurable: true });" });
+  const first = await opened(bare);
+  const bareLine = await noticeOf(bare, 'the line of no storage', /will not be kept/);
+  const p = player(bare);
+  await p.untilMachineTime(3.6e6);
+  await p.key('Escape');
+  const played = await p.untilMachineTime((await p.state()).now + 1e6).catch(() => null);
+  check('without IndexedDB the game plays and says the table will not be kept',
+        first.storage === false && played !== null && /^The top ten will not be kept when the page closes/.test(bareLine),
+        String(bareLine));
+  await browser.send('Target.closeTarget', { targetId: bare.targetId });
+
+  // A link that inflates past the longest film (64 MiB of one byte, 64 kB
+  // packed) is refused with a message, without the game's heap growing.
+  const bomb = zlib.deflateRawSync(Buffer.alloc(64 << 20, 0x41), { level: 9 });
+  const bombLink = `${url}index.html${facts.watchPrefix}${bomb.toString('base64url')}`;
+  const bombPage = await browser.page({ isolated: true });
+  pages.push(['a page given a bomb', bombPage]);
+  await bombPage.send('Page.navigate', { url: bombLink });
+  const refusedBomb = await waitForPageState(bombPage, 'the bomb refused', (s) => s.ended === -1, 30000)
+    .catch(() => null);
+  const bombWords = await bombPage.evaluate(
+    "[document.getElementById('message-text').textContent, typeof HEAP8 === 'undefined' ? 0 : HEAP8.length]");
+  check('a link that inflates past the longest film is refused, the heap as it was',
+        refusedBomb !== null && /^This link cannot be watched: the recording is longer than any game/.test(bombWords[0]) &&
+          bombWords[1] <= 64 << 20,
+        `${bombWords[0]} (heap ${bombWords[1] >> 20} MiB)`);
+  await browser.send('Target.closeTarget', { targetId: bombPage.targetId });
+}
+
 // Turns a tile: taps (or clicks) the tiles of a few cells until one of them
 // turns; the screens before and after go to `captures`.  `away` puts the
 // game's pointer off the board for the pictures.
@@ -897,6 +1001,7 @@ try {
   const desktop = await browser.page();
   pages.push(['desktop', desktop]);
   await desktopRun(player(desktop));
+  await storageRun();
   const phone = await browser.page({ isolated: true });
   pages.push(['phone', phone]);
   const phonePlayer = player(phone);

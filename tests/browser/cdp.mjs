@@ -57,10 +57,12 @@ export class Browser {
   // of its own: its own storage, service workers and caches.  `page.console`
   // holds what the page logged ("warning: ...", "error: ...", "log: ..."),
   // the browser's own warnings about it included (deprecations, failed loads).
-  async page({ isolated = false } = {}) {
-    let targetId;
-    if (isolated) {
-      const { browserContextId } = await this.send('Target.createBrowserContext');
+  // A new tab beside the others (`tab`), or in the context of another
+  // page (`beside`: its storage too), is a page of its own as well.
+  async page({ isolated = false, tab = false, beside = null } = {}) {
+    let targetId, browserContextId = beside ? beside.browserContextId : undefined;
+    if (isolated && !beside) ({ browserContextId } = await this.send('Target.createBrowserContext'));
+    if (isolated || tab || beside) {
       ({ targetId } = await this.send('Target.createTarget', { url: 'about:blank', browserContextId }));
     } else {
       const { targetInfos } = await this.send('Target.getTargets');
@@ -69,7 +71,7 @@ export class Browser {
     const { sessionId } = await this.send('Target.attachToTarget', { targetId, flatten: true });
     const browser = this;
     const page = {
-      targetId,
+      targetId, browserContextId,
       send: (method, params) => browser.send(method, params, sessionId),
       console: [],
       async evaluate(expression) {

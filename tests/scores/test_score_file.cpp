@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/files_seam.h"
 #include "scores/score_file.h"
 #include "state/state.h"
@@ -512,6 +513,71 @@ TEST_F(ScoreFile, TheTableIsLookedForAgainUnderTheLock) {
     platform::seam::beforeLock = nullptr;
     EXPECT_FALSE(made);
     EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), line(theirs));
+}
+
+// A host whose storage other programs share (the page's tabs): a new entry
+// is made under the host's lock too, with the stored table it brings in,
+// and a table its storage refuses is a table not saved, said to the player.
+class SharedStorage : public platform::NullBackend {
+public:
+    bool lockKeptFile(const char* name, std::string& reason) override {
+        ++locks;
+        if (!lockable) {
+            reason = "another tab holds the table";
+            return false;
+        }
+        writeFile(name, stored);   // the table as another tab left it
+        return true;
+    }
+    void unlockKeptFile(const char*) override { ++unlocks; }
+    bool fileReplaced(const char* name, std::string& reason) override {
+        if (!keeps) {
+            reason = "the browser's storage is full";
+            return false;
+        }
+        stored = testsupport::readFile(name);
+        return true;
+    }
+    void tellPlayer(const std::string& text) override { told = text; }
+    std::string stored, told;
+    bool lockable = true, keeps = true;
+    int locks = 0, unlocks = 0;
+};
+
+TEST_F(ScoreFile, AHostsSharedStorageIsReadAgainUnderItsLockAndItsRefusalIsSaid) {
+    ASSERT_TRUE(scores::createScoreFile());
+    SharedStorage host;
+    const std::vector<std::string> theirs = {"THM", " 700", " 3", "01-01-1991"};
+    host.stored = line(theirs);
+    platform::setBackend(&host);
+    const auto addMine = [] {
+        scoreTable.hiName[2] = "ME";
+        scoreTable.hiScore[2] = " 500";
+    };
+    EXPECT_TRUE(scores::saveNewEntry(addMine));
+    EXPECT_EQ(host.locks, 1);
+    EXPECT_EQ(host.unlocks, 1);
+    scores::loadScores();
+    EXPECT_EQ(row(1), theirs);
+    EXPECT_EQ(scoreTable.hiName[2], "ME");
+    EXPECT_EQ(testsupport::readFile("KELPAR.SCR"), host.stored);
+    EXPECT_EQ(host.told, "");
+
+    const std::string before = host.stored;
+    for (const bool lockable : {false, true}) {
+        host.lockable = lockable;
+        host.keeps = false;
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(scores::saveNewEntry(addMine));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string why =
+            lockable ? "the browser's storage is full" : "another tab holds the table";
+        EXPECT_EQ(host.told, "the top ten could not be saved (" + why + ")");
+        EXPECT_NE(errors.find("could not be saved (" + why + ")"), std::string::npos) << errors;
+        EXPECT_EQ(host.stored, before);
+    }
+    EXPECT_EQ(host.locks, host.unlocks + 1);   // a lock not had is not let go
+    platform::setBackend(nullptr);
 }
 
 // A new entry goes into the table as the file holds it at the save, not as

@@ -78,6 +78,7 @@ public:
     std::string saveScreenshot(std::string& error);
     // The window's title for a few seconds: "KELPAR - text".
     void tellInTitle(const std::string& text);
+    void tellPlayer(const std::string& text) override { tellInTitle(text); }
 
 private:
     // The host's side of the paced machine.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "host/film_link.h"
 #include "host/script.h"
 #include "platform/screen.h"
 
@@ -49,11 +48,8 @@ std::string factsScript() {
         {"folder", quoted(PageFolder)},
         {"filmPath", quoted(FilmPath)},
         {"recordingPath", quoted(RecordingPath)},
-        {"packedFilmPath", quoted(PackedFilmPath)},
-        {"shareTextPath", quoted(ShareTextPath)},
-        {"sharePackedPath", quoted(SharePackedPath)},
-        {"linkLengthChatAppsKeep", std::to_string(LinkLengthChatAppsKeep)},
         {"watchPrefix", quoted(WatchPrefix)},
+        {"longestFilm", std::to_string(LongestFilm)},
         {"fastestPace", number(FastestPace)},
         {"audioChunkSamples", std::to_string(AudioChunkSamples)},
         {"audioBufferedSamples", std::to_string(AudioBufferedSamples)},

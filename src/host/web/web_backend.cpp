@@ -53,8 +53,7 @@ EM_JS(void, webInputTaken, (double micros), { kelparPage.inputTaken(micros); });
 EM_JS(void, webToneQueued, (int frequency, double startMicros, double durationMicros),
       { kelparPage.toneQueued(frequency, startMicros, durationMicros); });
 
-// Copies the saved file into the browser's storage and waits until the
-// storage has it (or refused it: then the copy there stays as it was).
+// Calls off the rest the machine is in (webRest): an event for it came.
 EM_JS(void, webWake, (), {
     if (Module.kelparWake) Module.kelparWake();
 });
@@ -65,9 +64,26 @@ EM_JS(void, webPointerHint, (const char* text), {
 });
 EM_JS(void, webFilmState, (double pace, int over), { kelparPage.filmState(pace, over); });
 
-EM_ASYNC_JS(int, webKeepFile, (const char* name), {
-    return await kelparPage.keepFile(UTF8ToString(name));
+// The browser's storage of the files the program keeps (kelpar-table.js):
+// the lock every tab of the page honours, with the stored file brought into
+// the folder under it, and the file replaced kept in one transaction.  Each
+// gives 1, or writes its reason into `reason` (`size` bytes) and gives 0.
+EM_ASYNC_JS(int, webLockFile, (const char* name, char* reason, int size), {
+    const got = await kelparPage.lockFile(UTF8ToString(name));
+    if (got === 1) return 1;
+    stringToUTF8(String(got), reason, size);
+    return 0;
 });
+EM_JS(void, webUnlockFile, (const char* name), { kelparPage.unlockFile(UTF8ToString(name)); });
+EM_ASYNC_JS(int, webKeepFile, (const char* name, char* reason, int size), {
+    const kept = await kelparPage.keepFile(UTF8ToString(name));
+    if (kept === 1) return 1;
+    stringToUTF8(String(kept), reason, size);
+    return 0;
+});
+
+// A line for the player under the screen, for a few seconds.
+EM_JS(void, webTell, (const char* text), { kelparPage.tell(UTF8ToString(text)); });
 
 // The page's clock in milliseconds: it stands still while the tab is hidden,
 // so that to the machine a hidden tab is a computer suspended.
@@ -407,7 +423,28 @@ float* WebBackend::renderAudio(int count) {
 
 // --- files ------------------------------------------------------------------------
 
-void WebBackend::fileReplaced(const char* name) { webKeepFile(name); }
+// A film never touches the browser's storage: its table is its own.
+bool WebBackend::fileReplaced(const char* name, std::string& reason) {
+    if (film) return true;
+    char why[160] = {};
+    if (webKeepFile(name, why, sizeof why)) return true;
+    reason = why;
+    return false;
+}
+
+bool WebBackend::lockKeptFile(const char* name, std::string& reason) {
+    if (film) return true;
+    char why[160] = {};
+    if (webLockFile(name, why, sizeof why)) return true;
+    reason = why;
+    return false;
+}
+
+void WebBackend::unlockKeptFile(const char* name) {
+    if (!film) webUnlockFile(name);
+}
+
+void WebBackend::tellPlayer(const std::string& text) { webTell(text.c_str()); }
 
 }  // namespace platform::web
 

@@ -64,7 +64,10 @@ public:
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
     bool mouseInstalled() override { return film ? film->mouse : true; }
-    void fileReplaced(const char* name) override;
+    bool fileReplaced(const char* name, std::string& reason) override;
+    bool lockKeptFile(const char* name, std::string& reason) override;
+    void unlockKeptFile(const char* name) override;
+    void tellPlayer(const std::string& text) override;
 
     // From the page's events and its audio graph.
     // A key of the page: the keyboard pointer's, or the game's.  False when

@@ -2,8 +2,9 @@
 // beside or below it where there is no keyboard), the pointer by mouse,
 // finger or pen, the speaker through an AudioWorklet, the page's clock
 // (which stands while the tab is hidden), KELPAR.SCR in the browser's
-// storage (IndexedDB through the file system's IDBFS), the message at the
-// end, and the service worker that keeps the page for playing offline.
+// storage (kelpar-table.js), the line that tells the player what no screen
+// of the game says, the message at the end, and the service worker that
+// keeps the page for playing offline.
 // The game's machine (web_backend.cpp) calls the functions of `kelparPage`;
 // the page calls it back through the exported _kelparWeb* functions.  The
 // facts both sides share (the screen's size, the paths, the link of a shared
@@ -13,7 +14,7 @@
 
 var kelparPage = (function () {
   const Width = kelparFacts.screenWidth, Height = kelparFacts.screenHeight;
-  const Folder = kelparFacts.folder, Storage = '/saved';
+  const Folder = kelparFacts.folder;
   const params = new URLSearchParams(location.search);
   const canvas = document.getElementById('screen');
   const message = document.getElementById('message');
@@ -429,40 +430,41 @@ var kelparPage = (function () {
   function restoreFiles() {
     // A film brings its own table: the storage is not even opened.
     if (film.link !== null) return film.load();
-    FS.mkdir(Storage);
-    FS.mount(IDBFS, {}, Storage);
     addRunDependency('kelpar-storage');
-    FS.syncfs(true, (error) => {
-      storage = !error;
-      if (error) console.warn('KELPAR: no browser storage, the top ten is not kept', error);
-      try {
-        FS.mkdirTree(Folder);
-        for (const name of FS.readdir(Storage)) {
-          if (name === '.' || name === '..') continue;
-          FS.writeFile(Folder + '/' + name, FS.readFile(Storage + '/' + name));
-        }
-      } catch (e) {
-        console.warn('KELPAR: the kept files could not be restored', e);
-      }
+    kelparTable.start(Folder).then((unkept) => {
+      storage = unkept === null;
+      if (!storage) notice('The top ten will not be kept when the page closes: ' + unkept + '.', 0);
       removeRunDependency('kelpar-storage');
     });
   }
 
-  // The program replaced `name`: the storage takes the new file in one
-  // transaction, or (when it refuses) keeps the old one.  1 when kept.
-  function keepFile(name) {
-    if (!storage) return Promise.resolve(0);
-    try {
-      FS.writeFile(Storage + '/' + name + '.new', FS.readFile(Folder + '/' + name));
-      FS.rename(Storage + '/' + name + '.new', Storage + '/' + name);
-    } catch (e) {
-      console.warn('KELPAR: could not keep ' + name, e);
-      return Promise.resolve(0);
-    }
-    return new Promise((resolve) => FS.syncfs(false, (error) => {
-      if (error) console.warn('KELPAR: the browser did not keep ' + name, error);
-      resolve(error ? 0 : 1);
-    }));
+  // The lock of a kept file, with the stored file brought into the game's
+  // folder; its keeping once replaced (1, or the reason it was not).
+  function lockFile(path) {
+    return film.link !== null ? Promise.resolve(1) : kelparTable.lock(path, Folder);
+  }
+  function unlockFile(path) {
+    if (film.link === null) kelparTable.unlock(path);
+  }
+  function keepFile(path) {
+    return film.link !== null ? Promise.resolve(1) : kelparTable.keep(path, Folder);
+  }
+
+  // --- the line for the player -------------------------------------------------
+  // What no screen of the game says (a table that could not be saved), under
+  // the screen: for `millis`, or for good (0).
+  const noticeLine = document.getElementById('notice');
+  let noticeTimer = 0;
+  function notice(text, millis) {
+    clearTimeout(noticeTimer);
+    noticeLine.textContent = text;
+    noticeLine.hidden = !text;
+    if (text && millis > 0) noticeTimer = setTimeout(() => notice('', 0), millis);
+    fit();
+  }
+  // The program's word (web_backend.cpp: tellPlayer).
+  function tell(text) {
+    notice(text.charAt(0).toUpperCase() + text.slice(1) + '.', 6000);
   }
 
   // The keys and buttons the machine has taken, and the machine time of the
@@ -506,19 +508,12 @@ var kelparPage = (function () {
   }
 
   // --- a game shared as a link, watched like a film --------------------------------
-  // A link holds a recording in base64url after #watch=: its inputs packed by
-  // the game (host/film_link.h) and compressed with deflate-raw after their
-  // version byte, or, in the first links, the recording's text compressed.  The page opened with one plays the recording
+  // A link holds a recording (the runner's script) compressed with deflate-raw
+  // in base64url after #watch=.  The page opened with one plays the recording
   // with the page's machine as the runner would, with its own table, and
   // never touches the browser's storage.
   const FilmFile = kelparFacts.filmPath, RecordingFile = kelparFacts.recordingPath;
   const WatchPrefix = kelparFacts.watchPrefix;
-  const PackedFilmFile = kelparFacts.packedFilmPath;
-  const ShareTextFile = kelparFacts.shareTextPath, SharePackedFile = kelparFacts.sharePackedPath;
-  // A packed link's first byte has these low bits; no deflate stream starts so.
-  const isPacked = (first) => (first & 7) === 7;
-  // Chat apps cut, or turn into attachments, links longer than this.
-  const LinkLengthChatAppsKeep = kelparFacts.linkLengthChatAppsKeep;
   // The film's Fastest button: the machine's fastest pace.
   document.getElementById('film-fastest').dataset.pace = String(kelparFacts.fastestPace);
 
@@ -538,18 +533,37 @@ var kelparPage = (function () {
     const piped = new Blob([bytes]).stream().pipeThrough(stream);
     return new Uint8Array(await new Response(piped).arrayBuffer());
   }
-  // The link that plays `script` (its text) on this page: the game packs
-  // its inputs, the page deflates them after their version byte.
+  // A recorded game is some hundred kB; a link or a file that holds more
+  // than this (the program's LongestFilm) is refused unread, however well
+  // it packs: it is inflated a piece at a time and stopped at the bound.
+  const LongestFilm = kelparFacts.longestFilm;
+  const tooLongFilm = `the recording is longer than any game (${LongestFilm >> 20} MiB)`;
+  async function inflated(bytes) {
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const pieces = [];
+    let length = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      length += value.length;
+      if (length > LongestFilm) {
+        reader.cancel().catch(() => {});
+        throw new RangeError(tooLongFilm);
+      }
+      pieces.push(value);
+    }
+    const text = new Uint8Array(length);
+    let at = 0;
+    for (const piece of pieces) {
+      text.set(piece, at);
+      at += piece.length;
+    }
+    return text;
+  }
+  // The link that plays `script` (its text) on this page.
   async function linkOf(script) {
-    FS.writeFile(ShareTextFile, script);
-    const refused = Module._kelparWebPackFilm();
-    const packed = FS.readFile(SharePackedFile);
-    if (refused) throw new Error(new TextDecoder().decode(packed));
-    const deflated = await through(new CompressionStream('deflate-raw'), packed.subarray(1));
-    const bytes = new Uint8Array(deflated.length + 1);
-    bytes[0] = packed[0];
-    bytes.set(deflated, 1);
-    return location.origin + location.pathname + WatchPrefix + toBase64Url(bytes);
+    const packed = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(script));
+    return location.origin + location.pathname + WatchPrefix + toBase64Url(packed);
   }
 
   const film = {
@@ -562,19 +576,11 @@ var kelparPage = (function () {
       addRunDependency('kelpar-film');
       (async () => {
         try {
-          const bytes = fromBase64Url(film.link);
-          if (bytes.length > 0 && isPacked(bytes[0])) {
-            // The game unpacks it, and refuses a format it does not know.
-            const inputs = await through(new DecompressionStream('deflate-raw'), bytes.subarray(1));
-            const packed = new Uint8Array(inputs.length + 1);
-            packed[0] = bytes[0];
-            packed.set(inputs, 1);
-            FS.writeFile(PackedFilmFile, packed);
-          } else {
-            FS.writeFile(FilmFile, await through(new DecompressionStream('deflate-raw'), bytes));
-          }
+          // (Deflate packs at most about 1000 to 1: a longer link holds more.)
+          if (film.link.length > LongestFilm) throw new RangeError(tooLongFilm);
+          FS.writeFile(FilmFile, await inflated(fromBase64Url(film.link)));
         } catch (e) {
-          filmRefused('the link holds no recording a page can read');
+          filmRefused(e instanceof RangeError ? tooLongFilm : 'the link holds no recording a page can read');
           return;
         }
         film.showControls();
@@ -603,10 +609,6 @@ var kelparPage = (function () {
     document.getElementById('film-pause').textContent = pace === 0 ? 'Play' : 'Pause';
     document.getElementById('film-state').textContent = film.over ? 'The recording has ended.' : '';
   }
-  // A film made by another version of the game plays with a line that says so.
-  function filmMaker(line) {
-    document.getElementById('film-maker').textContent = line;
-  }
   function filmRefused(why) {
     canvas.hidden = true;
     messageText.textContent = 'This link cannot be watched: ' + why + '.';
@@ -620,29 +622,13 @@ var kelparPage = (function () {
 
   // The link of the game just played, or of a recording file given to the page.
   const share = {
-    file: null,   // the object URL of the recording offered as a file
     async show(script) {
       const box = document.getElementById('share');
       const field = document.getElementById('share-link');
-      const note = document.getElementById('share-note');
-      const save = document.getElementById('share-save');
-      if (share.file) URL.revokeObjectURL(share.file);
-      share.file = URL.createObjectURL(new Blob([script], { type: 'text/plain' }));
-      save.href = share.file;
       try {
         field.value = await linkOf(script);
-        const length = field.value.length;
-        note.textContent = length > LinkLengthChatAppsKeep
-          ? 'The link is ' + length + ' characters long: chat apps may cut a link over ' +
-            LinkLengthChatAppsKeep + '. Send the recording as a file instead:'
-          : 'The link is ' + length + ' characters long.';
-        save.hidden = length <= LinkLengthChatAppsKeep;
       } catch (e) {
-        field.value = typeof CompressionStream === 'undefined'
-          ? 'This browser cannot make the link (no CompressionStream).'
-          : 'No link: ' + e.message;
-        note.textContent = 'The recording can be sent as a file:';
-        save.hidden = false;
+        field.value = 'This browser cannot make the link (no CompressionStream).';
       }
       box.hidden = false;
       field.select();
@@ -657,8 +643,12 @@ var kelparPage = (function () {
     },
     async fromFile(file) {
       if (!file) return;
-      const text = await file.text();
-      share.show(text);
+      if (file.size > LongestFilm) {
+        document.getElementById('share-link').value = 'This file cannot be shared: ' + tooLongFilm + '.';
+        document.getElementById('share').hidden = false;
+        return;
+      }
+      share.show(await file.text());
     },
   };
   document.getElementById('share-game').addEventListener('click', () => {
@@ -705,7 +695,8 @@ var kelparPage = (function () {
   }
 
   return {
-    localTime, addressNote, present, toneQueued, inputTaken, keepFile, ended, restoreFiles, filmMaker,
+    localTime, addressNote, present, toneQueued, inputTaken, lockFile, unlockFile, keepFile, tell,
+    ended, restoreFiles,
     clockMillis, sleep,
     pointerHint, filmState, filmRefused, linkOf,
     // What a player or a test may look at.
@@ -723,6 +714,7 @@ var kelparPage = (function () {
       watching: film.link !== null, pace: film.pace, paces: film.paces, filmOver: film.over,
       pointerHint: pointerLine.hidden ? '' : pointerLine.textContent,
       addressNote: addressLine.hidden ? '' : addressLine.textContent,
+      notice: noticeLine.hidden ? '' : noticeLine.textContent,
       offline: !!(navigator.serviceWorker && navigator.serviceWorker.controller),
     }),
   };
