@@ -16,12 +16,12 @@ trap cleanup EXIT
 cp "$build"/KELPAR.OV? "$build"/KELPAR.JFT "$work"/
 mkdir -p "$work/home"
 
-# A display number nobody uses.
-for n in $(seq 140 199); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1600x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of its own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=":$(head -n1 "$work/display")"
+[ "$display" != ":" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
 for _ in $(seq 100); do xwininfo -root -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
 
 cd "$work"
@@ -37,12 +37,13 @@ for _ in $(seq 200); do
   sleep 0.05
 done
 [ "$geometry" = "0 0 1600 900" ] || { echo "the window is not the whole screen: '$geometry'" >&2; cat "$work/game.log" >&2; exit 1; }
-sleep 1.5   # the directions drawn
-
 # The 4:3 box of a 1600 x 900 screen is 1200 x 900 at x 200: black outside it,
-# the game's frame drawn at its left and right edges and along its bottom.
-xwd -root -silent -display "$display" | xwdtopnm 2>/dev/null | pnmtoplainpnm > "$work/screen.ppm"
-python3 - "$work/screen.ppm" <<'PY'
+# the game's picture drawn at its left and right edges and along its bottom.
+# Looked at until the game has drawn its first screens (a loaded machine
+# takes a while), for at most half a minute.
+check_screen() {
+  xwd -root -silent -display "$display" | xwdtopnm 2>/dev/null | pnmtoplainpnm > "$work/screen.ppm"
+  python3 - "$work/screen.ppm" <<'PY'
 import sys
 tokens = open(sys.argv[1]).read().split()
 assert tokens[0] == "P3", tokens[0]
@@ -64,4 +65,13 @@ if lit_in_row(896, 200, 1400) < 30: faults.append("the picture's last rows are c
 if faults:
     print("\n".join(faults)); sys.exit(1)
 PY
-echo "the whole picture stands at 4:3 in the full-screen window"
+}
+for _ in $(seq 60); do
+  if faults=$(check_screen); then
+    echo "the whole picture stands at 4:3 in the full-screen window"
+    exit 0
+  fi
+  sleep 0.5
+done
+echo "$faults" >&2
+exit 1
