@@ -20,7 +20,9 @@ const webDir = path.resolve(process.argv[2] ?? 'build-web');
 const seconds = Number(process.env.MEASURE_SECONDS ?? 5);
 const chromium = process.env.CHROMIUM ?? 'chromium';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const W = 640, H = 350;
+// The screen's size, as the build wrote it for the page (kelpar-facts.js).
+const facts = new Function(`${readFileSync(path.join(webDir, 'kelpar-facts.js'), 'utf8')}; return kelparFacts;`)();
+const W = facts.screenWidth, H = facts.screenHeight;
 
 const profile = mkdtempSync(path.join(os.tmpdir(), 'kelpar-bench-chromium-'));
 const { server, url } = await serveFolder(webDir);

@@ -231,14 +231,14 @@ function player(page) {
       await page.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     });
   }
-  // The page's own key (its button's text), as the runner's `line`.
-  async function tapKey(text, line) {
+  // The page's own key (its button's text): input named `what`, or none.
+  async function tapKey(text, what) {
     const box = await page.evaluate(`(() => {
       const button = [...document.querySelectorAll('#keys button')].find((b) => b.textContent === ${JSON.stringify(text)});
       const r = button.getBoundingClientRect();
       return { left: r.left, top: r.top, width: r.width, height: r.height }; })()`);
     const tapIt = () => touch(box.left + box.width / 2, box.top + box.height / 2);
-    if (line) await send(line, tapIt);
+    if (what) await send(what, tapIt);
     else await tapIt();
   }
 
