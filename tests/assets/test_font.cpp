@@ -4,6 +4,7 @@
 
 #include "host/png_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
@@ -230,16 +231,37 @@ TEST_F(FontFile, ValueFieldTextStaysInsideItsBox) {
     }
 }
 
-// Writes a picture of the font at scale 1 and 2 to the PNG file named by
-// KELPAR_FONT_SAMPLE, for a person to look at.
+// The sample picture of the font at scale 1 and 2, with the lines of the
+// results screen, written as a PNG into the test's scratch home (and, for a
+// person to look at, to the file KELPAR_FONT_SAMPLE names): every printable
+// character of the set leaves ink between its pen position and the next,
+// and the file reads back as a PNG of the whole picture.
 TEST_F(FontFile, SamplePicture) {
-    const char* path = std::getenv("KELPAR_FONT_SAMPLE");
-    if (!path) GTEST_SKIP() << "set KELPAR_FONT_SAMPLE=/tmp/font.png to draw a sample";
+    const char* wanted = std::getenv("KELPAR_FONT_SAMPLE");
+    const char* home = std::getenv("HOME");
+    ASSERT_NE(home, nullptr);
+    const std::string path = wanted ? wanted : std::string(home) + "/font-sample.png";
     fillBox(0, 0, 639, 349, 1);
     std::string all;
     for (int c = 32; c < 128; ++c) all += char(c);
     drawText(all.substr(0, 48), 4, 2, 15);
     drawText(all.substr(48), 4, 18, 15);
+    // The set at scale 1: each character's own columns of the two lines.
+    for (int line = 0; line < 2; ++line) {
+        int pen = 4;
+        for (char ch : all.substr(size_t(48 * line), 48)) {
+            const int adv = advance(uint8_t(ch));
+            int ink = 0;
+            for (int y = 2 + 16 * line; y < 18 + 16 * line; ++y)
+                for (int x = pen; x < pen + adv && x < 640; ++x) ink += page[y * 640 + x] == 15;
+            if (ch == ' ')
+                EXPECT_EQ(ink, 0) << "the space";
+            else
+                EXPECT_GT(ink, 0) << "code " << int(uint8_t(ch)) << " at x " << pen;
+            pen += adv;
+        }
+        EXPECT_LE(pen, 640) << "line " << line + 1 << " of the set fits the screen";
+    }
     drawText(all.substr(0, 32), 4, 36, 14, 2);
     drawText(all.substr(32, 32), 4, 70, 14, 2);
     drawText(all.substr(64), 4, 104, 14, 2);
@@ -275,6 +297,17 @@ TEST_F(FontFile, SamplePicture) {
             for (int k = 0; k < 3; ++k) rgb.push_back(ega[page[(y / 2) * 640 + x] & 15][k]);
     std::string error;
     ASSERT_TRUE(platform::writePng(path, 640, 700, rgb, error)) << error;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<uint8_t> png{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GE(png.size(), 33u);
+    const uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_TRUE(std::equal(signature, signature + 8, png.begin()));
+    auto word = [&](size_t at) {
+        return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | png[at + 3];
+    };
+    EXPECT_EQ(std::string(png.begin() + 12, png.begin() + 16), "IHDR");
+    EXPECT_EQ(word(16), 640u);
+    EXPECT_EQ(word(20), 700u);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "board/board.h"
+#include "support/board_cells.h"
 #include "support/scoped_machine.h"
 #include "platform/backend.h"
 #include "host/headless/headless_backend.h"
@@ -42,23 +43,6 @@ inline int spriteIndex(const platform::SpriteBlock& block) {
     for (size_t i = 0; i < resources::spriteRects.size(); ++i)
         if (&(resources::spriteRects[i].block(state::sprites)) == &block) return int(i);
     return -1;
-}
-
-// "" when the cell shows the synthetic block `index` (its width of it),
-// else where it differs.
-inline std::string cellShows(int col, int row, int index) {
-    const uint8_t* page = platform::pagePixels(0);
-    const int x0 = board::colX[col], y0 = board::rowY[row];
-    for (int dy = 0; dy < 31; ++dy)
-        for (int dx = 0; dx < spriteWidth(index); ++dx) {
-            const int got = page[(y0 + dy) * platform::ScreenWidth + x0 + dx];
-            if (got != syntheticPixel(index, dx, dy))
-                return "cell (" + std::to_string(col) + "," + std::to_string(row) + ") pixel +" +
-                       std::to_string(dx) + ",+" + std::to_string(dy) + " is " +
-                       std::to_string(got) + ", " + resources::spriteRects[index].name + " has " +
-                       std::to_string(syntheticPixel(index, dx, dy));
-        }
-    return "";
 }
 
 // The headless machine at a chosen time of day, virtual time frozen

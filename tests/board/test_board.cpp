@@ -32,11 +32,10 @@ TEST_F(Board, CellsTileTheBoardAreaWithoutGaps) {
     // Every cell put in turn: the board area (235,25)-(603,272) is covered
     // exactly, each cell by its own block, and nothing outside is touched.
     const platform::SpriteBlock& rock = state::sprites.tileRock;
-    const int index = boardtest::spriteIndex(rock);
     for (int c = 1; c <= Columns; ++c)
         for (int r = 1; r <= Rows; ++r) drawCell(c, r, rock);
     for (int c = 1; c <= Columns; ++c)
-        for (int r = 1; r <= Rows; ++r) ASSERT_EQ(boardtest::cellShows(c, r, index), "");
+        for (int r = 1; r <= Rows; ++r) ASSERT_TRUE(testsupport::cellShows(c, r, rock));
     const uint8_t* page = platform::pagePixels(0);
     auto at = [&](int x, int y) { return int(page[y * platform::ScreenWidth + x]); };
     EXPECT_EQ(at(234, 100), 0);

@@ -217,7 +217,7 @@ TEST_F(LevelGen, EveryCellShowsTheSpriteOfItsCode) {
                     for (int k = 1; k <= state::game.otherBoats; ++k)
                         if (c == p.otherBoatCol[k] && r == p.otherBoatRow[k])
                             sprite = &boatSprite(p.otherBoatDir[k]);
-                    ASSERT_EQ(boardtest::cellShows(c, r, boardtest::spriteIndex(*sprite)), "");
+                    ASSERT_TRUE(testsupport::cellShows(c, r, *sprite));
                 }
             // Nothing is drawn outside the board area.
             const uint8_t* page = platform::pagePixels(0);

@@ -35,10 +35,15 @@ inline std::ostream& operator<<(std::ostream& out, const Tone& t) {
     return out << "{" << t.frequency << " Hz, " << t.ticks << " ticks, at tick " << t.tick << "}";
 }
 
-// Tones from..to in steps of `step`, each `ticks` long, back to back.
-inline std::vector<Tone> toneRun(int from, int to, int step, double ticks, int64_t tick = 0) {
+// `count` tones from `first` to `last`, `step` apart, each `ticks` long:
+// the count is worked out by hand (not by a loop like the game's own, which
+// would share its end rule), and must lead from the first to the last.
+inline std::vector<Tone> toneSteps(int first, int last, int step, int count, double ticks) {
     std::vector<Tone> run;
-    for (int f = from; step > 0 ? f <= to : f >= to; f += step) run.push_back({f, ticks, tick});
+    for (int k = 0; k < count; ++k) run.push_back({first + k * step, ticks});
+    if (count < 1 || run.back().frequency != last)
+        ADD_FAILURE() << count << " tones from " << first << " by " << step << " do not end on "
+                      << last;
     return run;
 }
 inline void append(std::vector<Tone>& to, const std::vector<Tone>& more) {
@@ -58,10 +63,6 @@ inline std::string blockShows(int x, int y, const platform::SpriteBlock& block) 
                 return std::string("(") + std::to_string(x) + "," + std::to_string(y) +
                        ") does not show " + resources::spriteRects[size_t(index)].name;
     return "";
-}
-
-inline std::string cellShows(int col, int row, const platform::SpriteBlock& block) {
-    return boardtest::cellShows(col, row, sprite(block));
 }
 
 class PlayMachine : public boardtest::BoardMachine {

@@ -86,12 +86,12 @@ TEST_F(Boat, SailsAheadAndLeavesOpenWaterBehind) {
     EXPECT_EQ(state::level.boatCol, 4);
     EXPECT_EQ(state::level.boatRow, 4);
     EXPECT_EQ(state::level.boatDir, Right);
-    EXPECT_EQ(cellShows(4, 4, sprites.boatRight), "");
+    EXPECT_TRUE(testsupport::cellShows(4, 4, sprites.boatRight));
     EXPECT_EQ(board::board[4][4], board::StraightHorizontal) << "the tile under the boat stays";
     // Both cells it left, the crossing too, are open water now.
     for (int col : {2, 3}) {
         EXPECT_EQ(board::board[col][4], board::Empty) << col;
-        EXPECT_EQ(cellShows(col, 4, sprites.tileWater), "") << col;
+        EXPECT_TRUE(testsupport::cellShows(col, 4, sprites.tileWater)) << col;
     }
     EXPECT_EQ(game.score, 16);
     EXPECT_EQ(state::level.meterCount, 2);
@@ -120,8 +120,8 @@ TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
                 EXPECT_EQ(state::level.boatCol, w.aheadCol);
                 EXPECT_EQ(state::level.boatRow, w.aheadRow);
                 EXPECT_EQ(state::level.boatDir, it->second);
-                EXPECT_EQ(cellShows(state::level.boatCol, state::level.boatRow, board::boatSprite(it->second)), "");
-                EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
+                EXPECT_TRUE(testsupport::cellShows(state::level.boatCol, state::level.boatRow, board::boatSprite(it->second)));
+                EXPECT_TRUE(testsupport::cellShows(5, 4, sprites.tileWater));
                 EXPECT_EQ(board::board[w.aheadCol][w.aheadRow], code);
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
                 EXPECT_EQ(state::level.meterCount, 1);
@@ -129,7 +129,7 @@ TEST_F(Boat, EntersTurnsOrSinksByTheCodeAhead) {
                 EXPECT_EQ(game.levelOver, 1);
                 EXPECT_EQ(state::level.boatCol, 5);
                 EXPECT_EQ(state::level.boatRow, 4);
-                EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "") << "sunk";
+                EXPECT_TRUE(testsupport::cellShows(5, 4, sprites.tileWater)) << "sunk";
                 EXPECT_EQ(game.score, 200);
                 EXPECT_EQ(state::level.meterCount, 0);
             }
@@ -158,9 +158,9 @@ TEST_F(Boat, WrapsAcrossEachEdgeOrStopsThere) {
                 EXPECT_EQ(state::level.boatCol, w.toCol);
                 EXPECT_EQ(state::level.boatRow, w.toRow);
                 EXPECT_EQ(state::level.boatDir, it->second);
-                EXPECT_EQ(cellShows(w.toCol, w.toRow, board::boatSprite(it->second)), "");
+                EXPECT_TRUE(testsupport::cellShows(w.toCol, w.toRow, board::boatSprite(it->second)));
                 EXPECT_EQ(board::board[w.fromCol][w.fromRow], board::Empty);
-                EXPECT_EQ(cellShows(w.fromCol, w.fromRow, sprites.tileWater), "");
+                EXPECT_TRUE(testsupport::cellShows(w.fromCol, w.fromRow, sprites.tileWater));
                 EXPECT_EQ(state::level.doublePoints, 0) << "a step across an edge ends double points";
                 EXPECT_EQ(blockShows(350, 2, sprites.headerStrip), "");
                 EXPECT_EQ(game.score, code == board::Penalty ? 108 : 208);
@@ -198,7 +198,7 @@ TEST_F(Boat, SinkingFlashesTheTileItLeftOnlyAfterTheBoatHasMoved) {
         EXPECT_EQ(game.score, 40) << "a failed step earns nothing";
         EXPECT_EQ(state::level.meterCount, 0);
         EXPECT_EQ(board::board[5][4], board::Empty);
-        EXPECT_EQ(cellShows(5, 4, sprites.tileWater), "");
+        EXPECT_TRUE(testsupport::cellShows(5, 4, sprites.tileWater));
         EXPECT_EQ(blockShows(130, 24, sprites.clockBackground), "") << "the speed button goes";
     }
 }
@@ -233,10 +233,10 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
     EXPECT_EQ(state::level.boatDir, Right);
     EXPECT_EQ(board::board[col][row], board::headingNumber(Right))
         << "the cell holds the heading for the countdown";
-    EXPECT_EQ(cellShows(col, row, sprites.boatRight), "");
+    EXPECT_TRUE(testsupport::cellShows(col, row, sprites.boatRight));
     for (int c : {4, 5}) {
         EXPECT_EQ(board::board[c][4], board::Empty) << c;
-        EXPECT_EQ(cellShows(c, 4, sprites.tileWater), "") << c;
+        EXPECT_TRUE(testsupport::cellShows(c, 4, sprites.tileWater)) << c;
     }
     // The countdown starts again with four segments to go.
     EXPECT_EQ(state::level.boatMoving, 0);
@@ -281,8 +281,8 @@ TEST_F(Boat, WhirlpoolAcrossAnEdgeSinksTheBoatOnIt) {
     EXPECT_EQ(state::level.boatCol, 5);
     EXPECT_EQ(state::level.boatRow, 8);
     EXPECT_EQ(board::board[5][1], board::Empty);
-    EXPECT_EQ(cellShows(5, 1, sprites.tileWater), "");
-    EXPECT_EQ(cellShows(5, 8, sprites.tileWater), "") << "it sank on the whirlpool cell";
+    EXPECT_TRUE(testsupport::cellShows(5, 1, sprites.tileWater));
+    EXPECT_TRUE(testsupport::cellShows(5, 8, sprites.tileWater)) << "it sank on the whirlpool cell";
     // No tile flash on the whirlpool cell.
     EXPECT_EQ(tonesSinceMark(), sinkTones(2, false));
 }
@@ -350,7 +350,7 @@ TEST_F(Boat, TwentyStepsFillTheMeterAndLaterOnesDrawNothing) {
         EXPECT_EQ(blockShows(board::meterX[step], 285, sprites.meterSegment), "");
     }
     EXPECT_EQ(blockShows(313, 284, sprites.meterFullBar), "");
-    std::vector<Tone> full = toneRun(500, 600, 5, 0.2);
+    std::vector<Tone> full = toneSteps(500, 600, 5, 21, 0.2);
     full.push_back({200, 0.5});
     EXPECT_EQ(tonesPlayed(), plain(full));
 
@@ -407,7 +407,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     play::moveBoat();
 
     EXPECT_EQ(state::level.boatCol, 1);
-    EXPECT_EQ(cellShows(1, 4, sprites.boatRight), "");
+    EXPECT_TRUE(testsupport::cellShows(1, 4, sprites.boatRight));
     // One rock on open water off the boat's row; every other open cell,
     // the one the boat left too, a fresh tile 1..7.
     std::vector<std::pair<int, int>> refilled = open;
@@ -423,7 +423,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
             EXPECT_GE(code, 1);
             EXPECT_LE(code, 7);
         }
-        EXPECT_EQ(cellShows(c, r, board::tileSprite(code)), "");
+        EXPECT_TRUE(testsupport::cellShows(c, r, board::tileSprite(code)));
     }
     EXPECT_EQ(rocks, 1);
     EXPECT_EQ(board::board[5][6], board::Whirlpool);
@@ -442,9 +442,9 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
     EXPECT_EQ(state::level.whirlBlinkCount, -300);
 
-    std::vector<Tone> expected = toneRun(75, 75, 1, 0.1);
+    std::vector<Tone> expected = toneSteps(75, 75, 0, 1, 0.1);
     expected.resize(refilled.size() - 1, expected[0]);
-    append(expected, toneRun(300, 800, 25, 0.1));
+    append(expected, toneSteps(300, 800, 25, 21, 0.1));
     expected.push_back({200, 0.5});
     EXPECT_EQ(tonesPlayed(), plain(expected));
 }
@@ -463,7 +463,7 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     EXPECT_EQ(game.bonusPoints, 15);
     EXPECT_EQ(game.renewState, 2);
     EXPECT_EQ(tonesPlayed(), plain([] {
-                  auto t = toneRun(500, 695, 15, 0.1);
+                  auto t = toneSteps(500, 695, 15, 14, 0.1);
                   t.push_back({200, 0.5});
                   return t;
               }()));
@@ -471,7 +471,7 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     EXPECT_EQ(game.renewState, 0);
     for (auto [c, r] : {std::pair{4, 4}, std::pair{7, 7}}) {
         EXPECT_EQ(board::board[c][r], board::RenewingBonus) << c << "," << r;
-        EXPECT_EQ(cellShows(c, r, sprites.tileRenewingBonus), "") << c << "," << r;
+        EXPECT_TRUE(testsupport::cellShows(c, r, sprites.tileRenewingBonus)) << c << "," << r;
     }
 
     // Passing a second one on the next step puts the restore off by a step.
@@ -508,7 +508,7 @@ TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
     play::moveBoat();
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.penaltyAnimating, 0);
-    auto expected = toneRun(700, 310, -15, 0.1);
+    auto expected = toneSteps(700, 310, -15, 27, 0.1);
     expected.push_back({200, 0.5});
     EXPECT_EQ(tonesPlayed(), plain(expected));
 
@@ -530,14 +530,14 @@ TEST_F(Boat, EndSquareEndsTheLevelAtTheNextPass) {
     EXPECT_EQ(game.endSquareState, 2);
     EXPECT_EQ(game.bonusPoints, 50);
     EXPECT_EQ(game.levelOver, 0) << "the play loop ends the level";
-    EXPECT_EQ(cellShows(5, 3, sprites.boatUp), "");
-    auto expected = toneRun(800, 200, -10, 0.1);
+    EXPECT_TRUE(testsupport::cellShows(5, 3, sprites.boatUp));
+    auto expected = toneSteps(800, 200, -10, 61, 0.1);
     expected.push_back({200, 0.5});
     EXPECT_EQ(tonesPlayed(), plain(expected));
 }
 
 TEST_F(Boat, BonusStraightsScoreFifteenWithinAndAcross) {
-    auto expected = toneRun(300, 500, 20, 0.1);
+    auto expected = toneSteps(300, 500, 20, 11, 0.1);
     expected.push_back({200, 0.5});
 
     board::board[5][3] = board::BonusVertical;

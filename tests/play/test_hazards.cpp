@@ -82,7 +82,7 @@ TEST_F(Hazards, WhirlpoolMovesToTheDrawnCellOffItsRowAndColumn) {
         EXPECT_NE(row, 5);
         EXPECT_EQ(board::board[4][5], board::Empty) << "the old cell stays open water";
         EXPECT_EQ(board::board[col][row], board::Whirlpool);
-        EXPECT_EQ(cellShows(col, row, sprites.tileWhirlpoolA), "");
+        EXPECT_TRUE(testsupport::cellShows(col, row, sprites.tileWhirlpoolA));
         EXPECT_EQ(state::level.whirlRedraw, 1);
         EXPECT_EQ(state::level.movedSinceStart, 0);
         EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
@@ -153,7 +153,7 @@ TEST_F(Hazards, WhirlpoolMoveEndsOnBoardsTheDrawsCannotServe) {
     EXPECT_EQ(state::level.boatCol, 4);
     EXPECT_EQ(state::level.boatRow, 5);
     EXPECT_EQ(board::board[4][5], 2);
-    EXPECT_EQ(cellShows(4, 5, sprites.boatRight), "");
+    EXPECT_TRUE(testsupport::cellShows(4, 5, sprites.boatRight));
     EXPECT_EQ(state::level.clockSegments, 4);
     EXPECT_EQ(game.levelOver, 0);
 }
@@ -181,7 +181,7 @@ TEST_F(Hazards, SwallowSpinsTheBoatAwayAndEndsDoublePoints) {
         EXPECT_EQ(game.renewState, 0);
         EXPECT_EQ(board::board[7][7], board::RenewingBonus);
         EXPECT_EQ(board::board[4][5], board::Empty);
-        EXPECT_EQ(cellShows(4, 5, sprites.tileWater), "");
+        EXPECT_TRUE(testsupport::cellShows(4, 5, sprites.tileWater));
         EXPECT_EQ(ticksSinceMark(), 28);
         std::vector<Tone> expected;
         if (!soundOff) {
@@ -209,7 +209,7 @@ TEST_F(Hazards, WhirlpoolPictureComesBackWhenTheBoatHasLeftIt) {
     state::level.whirlRedraw = 0;
     play::redrawWhirlpool();
     EXPECT_EQ(board::randomState, state);
-    EXPECT_NE(cellShows(6, 3, sprites.tileWhirlpoolA), "");
+    EXPECT_FALSE(testsupport::cellShows(6, 3, sprites.tileWhirlpoolA));
 
     // Otherwise a draw (not reseeded) picks the frame.
     std::set<int> phases;
@@ -225,7 +225,7 @@ TEST_F(Hazards, WhirlpoolPictureComesBackWhenTheBoatHasLeftIt) {
         EXPECT_EQ(state::level.whirlRedraw, 0);
         EXPECT_EQ(state::level.whirlBlinkCount, 0);
         EXPECT_EQ(state::level.whirlPhase, phase == 1 ? 1 : 0);
-        EXPECT_EQ(cellShows(6, 3, phase == 1 ? sprites.tileWhirlpoolA : sprites.tileWhirlpoolB), "");
+        EXPECT_TRUE(testsupport::cellShows(6, 3, phase == 1 ? sprites.tileWhirlpoolA : sprites.tileWhirlpoolB));
     }
     EXPECT_EQ(phases.size(), 2u);
 }
@@ -282,7 +282,7 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
             SCOPED_TRACE("cell " + std::to_string(c) + "," + std::to_string(r));
             EXPECT_GE(board::board[c][r], 1);
             EXPECT_LE(board::board[c][r], 7);
-            EXPECT_EQ(cellShows(c, r, board::tileSprite(board::board[c][r])), "");
+            EXPECT_TRUE(testsupport::cellShows(c, r, board::tileSprite(board::board[c][r])));
         }
         EXPECT_EQ(tonesPlayed(), plain(std::vector<Tone>(open.size() - 1, {75, 0.1})));
         EXPECT_EQ(state::level.doublePoints, 0);
@@ -350,7 +350,7 @@ TEST_F(Hazards, OtherBoatsBecomePlainTiles) {
     EXPECT_EQ(game.otherBoats, 0);
     for (int k = 1; k <= 3; ++k) {
         EXPECT_EQ(board::board[cols[k]][rows[k]], expected[k]) << k;
-        EXPECT_EQ(cellShows(cols[k], rows[k], board::tileSprite(expected[k])), "") << k;
+        EXPECT_TRUE(testsupport::cellShows(cols[k], rows[k], board::tileSprite(expected[k]))) << k;
         before[cols[k]][rows[k]] = expected[k];
     }
     EXPECT_EQ(board::board, before);
@@ -370,7 +370,7 @@ TEST_F(Hazards, RenewingTilesRestored) {
     EXPECT_EQ(game.renewState, 0);
     for (auto [c, r] : {std::pair{3, 8}, std::pair{9, 1}}) {
         EXPECT_EQ(board::board[c][r], board::RenewingBonus);
-        EXPECT_EQ(cellShows(c, r, sprites.tileRenewingBonus), "");
+        EXPECT_TRUE(testsupport::cellShows(c, r, sprites.tileRenewingBonus));
     }
     state::level.renewCount = 99;
     play::restoreRenewingTiles();

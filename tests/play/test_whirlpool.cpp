@@ -36,9 +36,8 @@ TEST_F(PlaceWhirlpool, NeverInTheRowOrColumnOfTheBoatOrOfTheLastWhirlpool) {
         EXPECT_LT(before[state::level.whirlCol][state::level.whirlRow], 7);
         EXPECT_EQ(board::board[state::level.whirlCol][state::level.whirlRow], board::Whirlpool);
         EXPECT_EQ(state::level.whirlRedraw, 1);
-        EXPECT_EQ(boardtest::cellShows(state::level.whirlCol, state::level.whirlRow,
-                                       boardtest::spriteIndex(state::sprites.tileWhirlpoolA)),
-                  "");
+        EXPECT_TRUE(testsupport::cellShows(state::level.whirlCol, state::level.whirlRow,
+                                           state::sprites.tileWhirlpoolA));
         // Only that cell changed.
         before[state::level.whirlCol][state::level.whirlRow] = board::Whirlpool;
         EXPECT_EQ(board::board, before);

@@ -59,8 +59,8 @@ protected:
 
     // Whether the cell (row, column), numbered from 1, shows character `code`
     // in fg on bg on page 0 (or the given page image).
-    static testing::AssertionResult cellShows(int row, int column, unsigned char code, int fg, int bg,
-                                              const std::vector<uint8_t>* page = nullptr) {
+    static testing::AssertionResult textCellShows(int row, int column, unsigned char code, int fg,
+                                                  int bg, const std::vector<uint8_t>* page = nullptr) {
         const uint8_t* p = page ? page->data() : platform::pagePixels(0);
         for (int r = 0; r < platform::CharHeight; ++r) {
             for (int c = 0; c < 8; ++c) {

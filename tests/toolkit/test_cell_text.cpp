@@ -39,15 +39,15 @@ TEST_F(CellText, ColoursAndTransparency) {
         SCOPED_TRACE(testing::Message() << "fg " << c.fg << " bg " << c.bg);
         fillPage(6);
         printTextAtCell("A", 3, 5, c.fg, c.bg);
-        EXPECT_TRUE(cellShows(3, 5, 'A', c.ink, c.paper));
+        EXPECT_TRUE(textCellShows(3, 5, 'A', c.ink, c.paper));
         EXPECT_TRUE(cellsAre(3, 6, 3, 6, 6));   // the next cell stays as it was
     }
 }
 
 TEST_F(CellText, CellPositionsAndDrawingPage) {
     printTextAtCell("Hi", 2, 3, 14, 1);
-    EXPECT_TRUE(cellShows(2, 3, 'H', 14, 1));   // x 16..23, y 14..27
-    EXPECT_TRUE(cellShows(2, 4, 'i', 14, 1));
+    EXPECT_TRUE(textCellShows(2, 3, 'H', 14, 1));   // x 16..23, y 14..27
+    EXPECT_TRUE(textCellShows(2, 4, 'i', 14, 1));
     EXPECT_TRUE(cellsAre(1, 1, 1, 80, 0));
     EXPECT_TRUE(cellsAre(2, 1, 2, 2, 0));
     EXPECT_TRUE(cellsAre(2, 5, 2, 80, 0));

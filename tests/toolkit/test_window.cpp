@@ -41,14 +41,14 @@ TEST_F(Window, BoatFactsPanel) {
     EXPECT_TRUE(cellsAre(7, 31, 16, 75, 7));
     EXPECT_TRUE(cellsAre(6, 31, 6, 32, 7));
     for (size_t i = 0; i < title.size(); ++i)
-        EXPECT_TRUE(cellShows(6, 33 + int(i), (unsigned char)title[i], 0, 7));
+        EXPECT_TRUE(textCellShows(6, 33 + int(i), (unsigned char)title[i], 0, 7));
     EXPECT_TRUE(cellsAre(6, 33 + int(title.size()), 6, 75, 7));
     // The shade shadow in 1 on 0 to the lower left.
     for (int r = 7; r <= 16; ++r) {
-        EXPECT_TRUE(cellShows(r, 29, 176, 1, 0));
-        EXPECT_TRUE(cellShows(r, 30, 176, 1, 0));
+        EXPECT_TRUE(textCellShows(r, 29, 176, 1, 0));
+        EXPECT_TRUE(textCellShows(r, 30, 176, 1, 0));
     }
-    for (int c = 29; c <= 73; ++c) EXPECT_TRUE(cellShows(17, c, 176, 1, 0));
+    for (int c = 29; c <= 73; ++c) EXPECT_TRUE(textCellShows(17, c, 176, 1, 0));
     EXPECT_TRUE(cellsAre(17, 74, 17, 80, 0));
     EXPECT_TRUE(cellsAre(1, 1, 5, 80, 0));
     EXPECT_TRUE(cellsAre(18, 1, 25, 80, 0));
@@ -80,10 +80,10 @@ TEST_F(Window, ExplodeGrowsFromTheCentre) {
     const std::vector<uint8_t>& first = recorder.pagesAtWait[0];
     EXPECT_TRUE(cellsAre(9, 49, 13, 57, 7, &first));
     for (int r = 10; r <= 13; ++r) {
-        EXPECT_TRUE(cellShows(r, 47, 176, 1, 0, &first));
-        EXPECT_TRUE(cellShows(r, 48, 176, 1, 0, &first));
+        EXPECT_TRUE(textCellShows(r, 47, 176, 1, 0, &first));
+        EXPECT_TRUE(textCellShows(r, 48, 176, 1, 0, &first));
     }
-    for (int c = 47; c <= 55; ++c) EXPECT_TRUE(cellShows(14, c, 176, 1, 0, &first));
+    for (int c = 47; c <= 55; ++c) EXPECT_TRUE(textCellShows(14, c, 176, 1, 0, &first));
     EXPECT_TRUE(cellsAre(1, 1, 8, 80, 0, &first));
     EXPECT_TRUE(cellsAre(15, 1, 25, 80, 0, &first));
     EXPECT_TRUE(cellsAre(9, 58, 14, 80, 0, &first));
@@ -94,8 +94,8 @@ TEST_F(Window, ExplodeGrowsFromTheCentre) {
     // first two frames (interiors 7 and 13 wide) and appears in the third
     // (19 wide, columns 44..62, top line on row 7).
     EXPECT_TRUE(cellsAre(8, 46, 8, 60, 7, &recorder.pagesAtWait[1]));
-    EXPECT_TRUE(cellShows(7, 44, '[', 7, 7, &recorder.pagesAtWait[2]));
-    EXPECT_TRUE(cellShows(7, 46, 'B', 0, 7, &recorder.pagesAtWait[2]));
+    EXPECT_TRUE(textCellShows(7, 44, '[', 7, 7, &recorder.pagesAtWait[2]));
+    EXPECT_TRUE(textCellShows(7, 46, 'B', 0, 7, &recorder.pagesAtWait[2]));
 
     std::vector<uint8_t> animated = copyOfPage();
     platform::setGraphicsMode();
@@ -122,17 +122,17 @@ TEST_F(Window, FrameStyles) {
         WindowArgs w{3, 5, 4, 8, s.style, 15, 1, 0, 0, 0, 0, -1, ""};
         w.draw();
         EXPECT_EQ(w.frameStyle, s.style >= 0 && s.style <= 4 ? s.style : 0);
-        EXPECT_TRUE(cellShows(2, 4, s.tl, 15, 1));
-        EXPECT_TRUE(cellShows(2, 9, s.tr, 15, 1));
-        EXPECT_TRUE(cellShows(5, 4, s.bl, 15, 1));
-        EXPECT_TRUE(cellShows(5, 9, s.br, 15, 1));
+        EXPECT_TRUE(textCellShows(2, 4, s.tl, 15, 1));
+        EXPECT_TRUE(textCellShows(2, 9, s.tr, 15, 1));
+        EXPECT_TRUE(textCellShows(5, 4, s.bl, 15, 1));
+        EXPECT_TRUE(textCellShows(5, 9, s.br, 15, 1));
         for (int c = 5; c <= 8; ++c) {
-            EXPECT_TRUE(cellShows(2, c, s.top, 15, 1));
-            EXPECT_TRUE(cellShows(5, c, s.bottom, 15, 1));
+            EXPECT_TRUE(textCellShows(2, c, s.top, 15, 1));
+            EXPECT_TRUE(textCellShows(5, c, s.bottom, 15, 1));
         }
         for (int r = 3; r <= 4; ++r) {
-            EXPECT_TRUE(cellShows(r, 4, s.side, 15, 1));
-            EXPECT_TRUE(cellShows(r, 9, s.side, 15, 1));
+            EXPECT_TRUE(textCellShows(r, 4, s.side, 15, 1));
+            EXPECT_TRUE(textCellShows(r, 9, s.side, 15, 1));
             EXPECT_TRUE(cellsAre(r, 5, r, 8, 1));
         }
         EXPECT_TRUE(cellsAre(1, 1, 1, 80, 0));
@@ -165,16 +165,16 @@ TEST_F(Window, TitleFitsOrIsLeftOut) {
         w.draw();
         EXPECT_EQ(w.title, "");
         if (c.drawn) {
-            EXPECT_TRUE(cellShows(2, 10, 218, 15, 1));
-            EXPECT_TRUE(cellShows(2, 11, '[', 15, 1));
+            EXPECT_TRUE(textCellShows(2, 10, 218, 15, 1));
+            EXPECT_TRUE(textCellShows(2, 11, '[', 15, 1));
             for (size_t i = 0; i < c.title.size(); ++i)
-                EXPECT_TRUE(cellShows(2, 12 + int(i), (unsigned char)c.title[i], c.fg, c.bg));
-            EXPECT_TRUE(cellShows(2, 12 + int(c.title.size()), ']', 15, 1));
-            for (int col = 13 + int(c.title.size()); col <= 20; ++col) EXPECT_TRUE(cellShows(2, col, 196, 15, 1));
+                EXPECT_TRUE(textCellShows(2, 12 + int(i), (unsigned char)c.title[i], c.fg, c.bg));
+            EXPECT_TRUE(textCellShows(2, 12 + int(c.title.size()), ']', 15, 1));
+            for (int col = 13 + int(c.title.size()); col <= 20; ++col) EXPECT_TRUE(textCellShows(2, col, 196, 15, 1));
         } else {
-            for (int col = 11; col <= 20; ++col) EXPECT_TRUE(cellShows(2, col, 196, 15, 1));
+            for (int col = 11; col <= 20; ++col) EXPECT_TRUE(textCellShows(2, col, 196, 15, 1));
         }
-        EXPECT_TRUE(cellShows(2, 21, 191, 15, 1));
+        EXPECT_TRUE(textCellShows(2, 21, 191, 15, 1));
     }
 }
 
@@ -293,8 +293,8 @@ TEST_F(Window, CharacterShadowKinds) {
         WindowArgs w{5, 10, 6, 14, 2, 15, 1, 0, c.shadow, 14, 4, -1, ""};
         w.draw();
         for (int r = 5; r <= 7; ++r)
-            for (int col = 7; col <= 8; ++col) EXPECT_TRUE(cellShows(r, col, c.code, c.fg, c.bg));
-        for (int col = 7; col <= 13; ++col) EXPECT_TRUE(cellShows(8, col, c.code, c.fg, c.bg));
+            for (int col = 7; col <= 8; ++col) EXPECT_TRUE(textCellShows(r, col, c.code, c.fg, c.bg));
+        for (int col = 7; col <= 13; ++col) EXPECT_TRUE(textCellShows(8, col, c.code, c.fg, c.bg));
         EXPECT_TRUE(cellsAre(8, 14, 8, 80, 3));
         EXPECT_TRUE(cellsAre(4, 1, 8, 6, 3));
     }

@@ -1,6 +1,7 @@
 // A level in play on the headless machine with the real data files: the
 // game screen, sprite sheet, font and colour pairs as start-up makes them,
-// and a board laid out by the test.
+// and a board laid out by the test.  (play_fixture.h's PlayMachine has a
+// synthetic sprite sheet instead, whose pixels tell each block apart.)
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,10 +22,11 @@
 #include "state/state.h"
 #include "resources/picture.h"
 #include "resources/sprite_sheet.h"
+#include "support/board_cells.h"
 #include "support/run_headless.h"
 #include "toolkit/font_file.h"
 
-namespace gametest {
+namespace playtest {
 
 using Page = std::vector<uint8_t>;
 using Tones = std::vector<platform::headless::ToneRecord>;
@@ -42,20 +44,6 @@ inline Page region(int x1, int y1, int x2, int y2, int n = 0) {
     return out;
 }
 
-// The pixels of a block as putBlock would draw it.
-inline Page spritePixels(const platform::SpriteBlock& block) {
-    std::vector<uint8_t> saved = page(0);
-    platform::putBlock(0, 0, block);
-    Page out = region(0, 0, block.words[0] - 1, block.words[1] - 1);
-    std::copy(saved.begin(), saved.end(), platform::pagePixels(0));
-    return out;
-}
-
-inline bool cellShows(int col, int row, const platform::SpriteBlock& block) {
-    const int x = board::colX[size_t(col)], y = board::rowY[size_t(row)];
-    return region(x, y, x + block.words[0] - 1, y + block.words[1] - 1) == spritePixels(block);
-}
-
 inline int& cell(int col, int row) { return board::board[size_t(col)][size_t(row)]; }
 
 // Tones from `from` seconds on.
@@ -66,7 +54,7 @@ inline Tones tonesFrom(const Tones& tones, double from) {
     return out;
 }
 
-class PlayMachine : public testing::Test {
+class DataPlayMachine : public testing::Test {
 protected:
     void SetUp() override {
         folder.emplace("play");
@@ -135,4 +123,4 @@ protected:
     std::string dir;
 };
 
-}  // namespace gametest
+}  // namespace playtest

@@ -2,14 +2,14 @@
 // again as in the first game of a run, the bonus threshold at its first step.
 #include <gtest/gtest.h>
 
-#include "game/play_machine.h"
+#include "play/data_machine.h"
 #include "shell/game_flow.h"
 
 namespace {
 
 using state::game;
 
-class NewGame : public gametest::PlayMachine {};
+class NewGame : public playtest::DataPlayMachine {};
 
 TEST_F(NewGame, StartsEveryFieldOfTheGameAfreshAfterBonusRounds) {
     state::GameState fresh;

@@ -5,16 +5,16 @@
 #include <array>
 #include <cmath>
 
-#include "game/play_machine.h"
+#include "play/data_machine.h"
 #include "platform/clock.h"
 #include "play/level_clock.h"
 #include "support/heading_names.h"
 
 namespace {
 
-using gametest::cell;
-using gametest::cellShows;
-using gametest::Tones;
+using playtest::cell;
+using testsupport::cellShows;
+using playtest::Tones;
 using board::Heading;
 using state::game;
 using state::level;
@@ -84,7 +84,7 @@ TEST(ElapsedOnesDigit, IsTheDigitOfTheTextRule) {
             ASSERT_EQ(play::elapsedOnesDigit(tick, now), byText(tick, now)) << tick << " " << now;
 }
 
-class PlayLoop : public gametest::PlayMachine {};
+class PlayLoop : public playtest::DataPlayMachine {};
 
 // The eight segments fill a second apart, each with its tone (75 Hz times
 // the segment; after the eighth a rest), then the boat sails.
@@ -160,7 +160,7 @@ TEST_F(PlayLoop, ClicksTurnTilesAndBeepOffTheBoard) {
             board::drawCell(3, 3, board::tileSprite(c.code));
             passUntil([] { return now() >= 1.1; });
             after = cell(3, 3);
-            drawn = cellShows(3, 3, board::tileSprite(after));
+            drawn = bool(cellShows(3, 3, board::tileSprite(after)));
         });
         EXPECT_EQ(after, c.after);
         EXPECT_TRUE(drawn);

@@ -2,13 +2,13 @@
 // each gives the playing screen and the level clock back as they were.
 #include <gtest/gtest.h>
 
-#include "game/play_machine.h"
+#include "play/data_machine.h"
 #include "play/dialogs.h"
 
 namespace {
 
-using gametest::Page;
-using gametest::page;
+using playtest::Page;
+using playtest::page;
 using board::Heading;
 using state::game;
 using state::level;
@@ -32,7 +32,7 @@ int inkInBoardArea(const Page& p) {
     return ink;
 }
 
-class Dialogs : public gametest::PlayMachine {
+class Dialogs : public playtest::DataPlayMachine {
 protected:
     // Runs the level to `openAt` - 0.05 s, keeps the screen and the clock,
     // then runs the pass that opens the interruption and what follows
@@ -73,7 +73,7 @@ TEST_F(Dialogs, PauseHidesTheBoardUntilAKeyAndGivesTheScreenAndClockBack) {
     ASSERT_FALSE(during.empty());
     EXPECT_GT(inkInBoardArea(during), 200);    // "GAME PAUSED"
     EXPECT_LT(inkInBoardArea(during), 6000);   // and nothing of the board
-    const auto tones = gametest::tonesFrom(seen.run.tones, 1.0);
+    const auto tones = playtest::tonesFrom(seen.run.tones, 1.0);
     ASSERT_FALSE(tones.empty());
     EXPECT_EQ(tones[0].frequency, 300);
 }
