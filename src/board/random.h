@@ -22,4 +22,14 @@ void shuffleNumbers(int n, std::vector<int>& table);
 // Draws k from m: the integer part of nextRandom() * m, reseeded first when asked.
 int drawFrom(int m, bool reseeded);
 
+// The same generator on a state of the caller's own, reseeding from the
+// seconds since midnight it is given (platform::secondsSinceMidnight for the
+// game's draws): the arithmetic the functions above run on randomState, for
+// one who follows the game's draws from outside.
+uint32_t nextState(uint32_t state);
+uint32_t reseededState(uint32_t state, float secondsSinceMidnight);
+// The draw of k from m that a state just reached gives.
+int drawnFrom(uint32_t state, int m);
+void shuffleNumbers(int n, std::vector<int>& table, uint32_t& state, float secondsSinceMidnight);
+
 }  // namespace board

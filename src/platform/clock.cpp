@@ -78,20 +78,11 @@ struct TickSpan {
 };
 TickSpan lastTick;
 
-int64_t ticksAt(int64_t now) {
-    // floor(now x TimerHz / MicrosDivisor), split so that no product
-    // overflows however long the program runs.
-    const int64_t whole = floorDiv(now, MicrosDivisor);
-    const int64_t rest = now - whole * MicrosDivisor;
-    return whole * TimerHz + rest * TimerHz / MicrosDivisor;
-}
-
 const TickSpan& currentTick() {
     const int64_t now = backend().nowMicros();
     if (now < lastTick.begin || now >= lastTick.end) {
-        const int64_t tick = ticksAt(now);
-        lastTick = {tick, tickStartMicros(tick), tickStartMicros(tick + 1),
-                    tick * TicksDivisor * 100 / TimerHz};
+        const int64_t tick = tickAtMicros(now);
+        lastTick = {tick, tickStartMicros(tick), tickStartMicros(tick + 1), hundredthsAtTick(tick)};
         // Should the span ever miss `now`, only this microsecond is known.
         if (now < lastTick.begin || now >= lastTick.end) {
             lastTick.begin = now;
@@ -120,6 +111,16 @@ int twoDigits(const std::string& text, size_t& pos) {
 }  // namespace
 
 int64_t tickCount() { return currentTick().tick; }
+
+int64_t tickAtMicros(int64_t micros) {
+    // floor(micros x TimerHz / MicrosDivisor), split so that no product
+    // overflows however long the program runs.
+    const int64_t whole = floorDiv(micros, MicrosDivisor);
+    const int64_t rest = micros - whole * MicrosDivisor;
+    return whole * TimerHz + rest * TimerHz / MicrosDivisor;
+}
+
+int64_t hundredthsAtTick(int64_t tick) { return tick * TicksDivisor * 100 / TimerHz; }
 
 int64_t tickStartMicros(int64_t tick) {
     // The first microsecond at which tickCount() reaches `tick`:
@@ -152,39 +153,27 @@ TimeOfDay currentTime() {
     return t;
 }
 
-namespace {
-
-// The seconds timeOfDay() shows at `hundredths` since the start day's
-// midnight: to the nearest second, carrying into minutes and hours; the hour
-// is not wrapped, so half a second before midnight reads 24:00:00.
-int shownSeconds(int64_t hundredths) {
-    const int64_t inDay = hundredths - floorDiv(hundredths, HundredthsPerDay) * HundredthsPerDay;
-    return static_cast<int>((inDay + 50) / 100);
-}
-
-}  // namespace
-
 int64_t nextSecondMicros() {
     startClock();
     const int64_t tick = tickCount();
     auto hundredthsAt = [](int64_t t) {
-        return clockState.startHundredths + t * TicksDivisor * 100 / TimerHz +
-               clockState.offsetHundredths;
+        return clockState.startHundredths + hundredthsAtTick(t) + clockState.offsetHundredths;
     };
-    const int shown = shownSeconds(hundredthsAt(tick));
+    const int shown = shownSecondsAt(hundredthsAt(tick));
     // A second is 18 or 19 ticks.
     for (int64_t next = tick + 1; next <= tick + 40; ++next)
-        if (shownSeconds(hundredthsAt(next)) != shown) return tickStartMicros(next);
+        if (shownSecondsAt(hundredthsAt(next)) != shown) return tickStartMicros(next);
     return tickStartMicros(tick + 40);
 }
 
-int timeOfDaySeconds() {
+int shownSecondsAt(int64_t hundredths) {
     // To the nearest second, carrying into minutes and hours; the hour is not
     // wrapped, so half a second before midnight reads 24:00:00.
-    const int64_t total = hundredthsSinceStartDay();
-    const int64_t inDay = total - floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
+    const int64_t inDay = hundredths - floorDiv(hundredths, HundredthsPerDay) * HundredthsPerDay;
     return static_cast<int>(inDay / 100) + (inDay % 100 >= 50 ? 1 : 0);
 }
+
+int timeOfDaySeconds() { return shownSecondsAt(hundredthsSinceStartDay()); }
 
 std::string timeOfDayText(int seconds) {
     // Written digit by digit, with no formatted print.
@@ -221,15 +210,16 @@ void setTimeOfDay(const std::string& text) {
     clockState.offsetHundredths += wanted - total;
 }
 
-float secondsSinceMidnight() {
+float secondsSinceMidnightAt(int64_t hundredths) {
     // What currentTime gives as hours, minutes, seconds and hundredths, without
     // the date, which the random generator's reseed before most draws has no
     // use for.
-    const int64_t total = hundredthsSinceStartDay();
-    const int64_t inDay = total - floorDiv(total, HundredthsPerDay) * HundredthsPerDay;
+    const int64_t inDay = hundredths - floorDiv(hundredths, HundredthsPerDay) * HundredthsPerDay;
     return static_cast<float>(static_cast<int>(inDay / 100)) +
            static_cast<float>(static_cast<int>(inDay % 100)) / 100.0f;
 }
+
+float secondsSinceMidnight() { return secondsSinceMidnightAt(hundredthsSinceStartDay()); }
 
 std::string dateText() {
     const TimeOfDay t = currentTime();

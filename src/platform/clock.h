@@ -13,6 +13,10 @@ constexpr double MicrosPerTick = 1e6 / TicksPerSecond;   // about 54925.4
 int64_t tickCount();
 // Backend time at which tick number `tick` begins.
 int64_t tickStartMicros(int64_t tick);
+// The tick the clock is in at backend time `micros`: tickCount() then.
+int64_t tickAtMicros(int64_t micros);
+// The hundredths of a second the time of day has moved on by at tick `tick`.
+int64_t hundredthsAtTick(int64_t tick);
 
 void waitTicks(int n);           // counts n tick changes
 void waitSeconds(int n);         // 18 x n tick changes
@@ -29,6 +33,12 @@ std::string timeOfDayText(int seconds);
 int64_t nextSecondMicros();
 void setTimeOfDay(const std::string& text);   // moves this program's clock only
 float secondsSinceMidnight();
+// What timeOfDaySeconds and secondsSinceMidnight read when the machine's
+// clock stands at `hundredths` since midnight of the start day (the start's
+// time of day plus hundredthsAtTick): the same arithmetic, for a caller that
+// follows the machine's time from outside.
+int shownSecondsAt(int64_t hundredths);
+float secondsSinceMidnightAt(int64_t hundredths);
 std::string dateText();          // "mm-dd-yyyy"
 
 // Time of day in hundredths since midnight as the machine reports it

@@ -3,6 +3,7 @@
 // while the program goes on after the last.
 #include "platform/speaker.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/backend.h"
@@ -34,6 +35,11 @@ SpeakerState speaker;
 
 }  // namespace
 
+int64_t toneMicros(double durationTicks) {
+    if (!(durationTicks > 0)) return 0;   // also refuses NaN
+    return std::llround(std::min(durationTicks, LongestTicks) * MicrosPerTick);
+}
+
 void playTone(int frequency, double durationTicks) {
     if (!(durationTicks > 0)) return;   // also refuses NaN
     if (durationTicks > LongestTicks) durationTicks = LongestTicks;
@@ -48,7 +54,7 @@ void playTone(int frequency, double durationTicks) {
     const int64_t now = b.nowMicros();
     const int64_t start =
         (waited && now - speaker.lastEndMicros <= JoinMicros) ? speaker.lastEndMicros : now;
-    const int64_t duration = std::llround(durationTicks * MicrosPerTick);
+    const int64_t duration = toneMicros(durationTicks);
     b.queueTone(frequency, start, duration, durationTicks);
     speaker.sounding = true;
     speaker.lastEndMicros = start + duration;

@@ -9,6 +9,8 @@ namespace platform {
 // this one and returns at once.  Frequency 0 is a rest.  Duration in clock
 // ticks (may be fractional).
 void playTone(int frequency, double durationTicks);
+// How long playTone sounds a tone of `durationTicks`, in backend microseconds.
+int64_t toneMicros(double durationTicks);
 // The standard short beep; returns when it has sounded.
 void beep();
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "board/board.h"
+#include "board/deal.h"
 #include "board/random.h"
 #include "board/status_panel.h"
 #include "platform/clock.h"
@@ -12,7 +13,6 @@
 #include "platform/speaker.h"
 #include "play/level_clock.h"
 #include "play/message_strip.h"
-#include "play/whirlpool.h"
 #include "state/sound.h"
 #include "state/state.h"
 #include "resources/sprite_sheet.h"
@@ -33,15 +33,15 @@ void setCell(int col, int row, int code, const platform::SpriteBlock& sprite) {
     board::board[size_t(col)][size_t(row)] = code;
 }
 
-// A tile 1..7 for a refilled cell; a crossing survives one draw in three.
-int drawRefillTile() {
-    int t = 1 + board::drawFrom(7, true);
-    while (t == board::Crossing) {
-        if (1 + board::drawFrom(3, false) == 1) break;
-        t = 1 + board::drawFrom(7, true);
+// The game's board, with the short tone of each refilled cell after the rock.
+class RefillDealing : public board::BoardDealing {
+public:
+    bool put(int col, int row, int code, state::Heading heading) override {
+        board::BoardDealing::put(col, row, code, heading);
+        if (code != board::Rock) tone(75, board::RefillToneTicks);
+        return true;
     }
-    return t;
-}
+};
 
 }  // namespace
 
@@ -80,13 +80,9 @@ void moveWhirlpool() {
     // The boat stands on the old whirlpool cell, so keeping off its row and
     // column keeps the new one off the boat's as well.
     int col = 0, row = 0;
-    const bool found = findCell(
-        drawWhirlpoolCell,
-        [](int c, int r) {
-            return c != level.whirlCol && r != level.whirlRow &&
-                   board::takesWhirlpool(board::board[size_t(c)][size_t(r)]);
-        },
-        {2, 8, 2, 7}, col, row);
+    board::BoardDealing dealing;
+    const bool found = board::findWhirlpoolCell(dealing, level.whirlCol, level.whirlRow,
+                                                level.whirlCol, level.whirlRow, col, row);
     // With no such cell the whirlpool stays where it is, under the boat.
     if (found) {
         level.whirlCol = col;
@@ -131,28 +127,8 @@ void showDoublePoints() {
 void refillSea() {
     level.doublePoints = 0;
 
-    // A rock on open water, away from the whirlpool and from the row the
-    // boat is entering, so the refill never blocks the boat's next cell.
-    int col = 0, row = 0;
-    const bool found = findCell(
-        [](int& c, int& r) {
-            c = 1 + board::drawFrom(9, true);
-            r = 1 + board::drawFrom(8, false);
-        },
-        [](int c, int r) {
-            return !(c == level.whirlCol && r == level.whirlRow) &&
-                   board::board[size_t(c)][size_t(r)] == board::Empty && r != level.boatRow;
-        },
-        {1, board::Columns, 1, board::Rows}, col, row);
-    if (found) setCell(col, row, board::Rock, sprites.tileRock);
-
-    for (int c = 1; c <= board::Columns; ++c)
-        for (int r = 1; r <= board::Rows; ++r) {
-            if (board::board[size_t(c)][size_t(r)] != board::Empty) continue;
-            const int t = drawRefillTile();
-            setCell(c, r, t, board::tileSprite(t));
-            tone(75, 0.1);
-        }
+    RefillDealing dealing;
+    board::dealRefill(dealing, level.whirlCol, level.whirlRow, level.boatRow);
 
     level.meterCount = 0;
     platform::putBlock(227, 284, sprites.meterEmptyBar);

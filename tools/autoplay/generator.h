@@ -9,21 +9,24 @@
 // for the short tone of the cell before it.  The player finds the 8 bits by
 // trying all 256 against a refill it has seen, and from then on can tell
 // the next refill in advance, for each way the boat might sail into it.
+//
+// The deals, the generator's arithmetic and the clock's are the game's own
+// (board/deal.h, board/random.h, platform/clock.h): the player runs them on
+// a copy of the generator and a sea of its own; what stays here is when it
+// looks and what it tries.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "planner.h"
+#include "platform/clock.h"
 
 namespace autoplay {
 
 // The time of day in hundredths of a second since midnight at a moment of
 // the machine's virtual time, given the time of day at its start.
 int64_t hundredthsAt(int64_t startHundredths, int64_t micros);
-// The first microsecond of the clock tick counted from the start.
-int64_t tickStart(int64_t tick);
-int64_t tickAt(int64_t micros);
 
 // The moment of the first boat step after `micros`: the start of the first
 // clock tick at which the time of day, given to the nearest second, has

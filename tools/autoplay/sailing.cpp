@@ -190,9 +190,9 @@ bool Player::play(double t, const View& view, bool check) {
     } else {
         if (mayTurnBoat && options.trace && firstStepTick > 0)
             std::fprintf(stderr, "first step foreseen %d (%.3f, look %.3f)\n",
-                         int(tickStart(firstStepTick) > int64_t(lastLook * 1e6) &&
-                             tickStart(firstStepTick) <= int64_t(t * 1e6)),
-                         tickStart(firstStepTick) / 1e6, t);
+                         int(platform::tickStartMicros(firstStepTick) > int64_t(lastLook * 1e6) &&
+                             platform::tickStartMicros(firstStepTick) <= int64_t(t * 1e6)),
+                         platform::tickStartMicros(firstStepTick) / 1e6, t);
         // The first step of a level draws the whirlpool anew: the path is
         // planned again on the sea as it is now.
         if (mayTurnBoat) planned = false;

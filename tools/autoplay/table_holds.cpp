@@ -55,7 +55,7 @@ void Player::timeRefill(double lookT, double& t, const View& view) {
                                        });
     if (step < 0) return;
     tableSea = simulateRefill(in, low, startHundredths, step).after;
-    lastStepTick = tickAt(step);
+    lastStepTick = platform::tickAtMicros(step);
     tableStep = step / 1e6;
 }
 
@@ -100,11 +100,11 @@ void Player::timeWhirlpool(double lookT, double& t, const View& view) {
                                        [&](int64_t stepMicros) {
                                            return outlook(moveWhirlpool(sea, expectCol, expectRow,
                                                                         low, startHundredths,
-                                                                        tickAt(stepMicros)));
+                                                                        platform::tickAtMicros(stepMicros)));
                                        });
     if (step < 0) return;
-    whirlTold = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths, tickAt(step));
-    lastStepTick = tickAt(step);
+    whirlTold = moveWhirlpool(sea, expectCol, expectRow, low, startHundredths, platform::tickAtMicros(step));
+    lastStepTick = platform::tickAtMicros(step);
 }
 
 // The moment of a click on the scores button after the clicks sent so far,
@@ -192,9 +192,9 @@ void Player::timeLevelEnd(double lookT, double& t, const View& view, bool endSqu
     dealTold = bestStep + delay;
     if (best >= Good) return;
     const int64_t step = holdWithTable(lookT, t, MostSeconds, best, Good, "next level",
-                                       [&](int64_t stepMicros) { return outlook(tickAt(stepMicros)); });
+                                       [&](int64_t stepMicros) { return outlook(platform::tickAtMicros(stepMicros)); });
     if (step < 0) return;
-    lastStepTick = tickAt(step);
+    lastStepTick = platform::tickAtMicros(step);
     dealTold = lastStepTick + delay;
 }
 

@@ -5,19 +5,22 @@
 
 #include <algorithm>
 
+#include "platform/backend.h"
+#include "platform/speaker.h"
+
 namespace autoplay {
 
 const Foresight* Player::foresightAt(double t, const View& view) {
     if (!tracked) return nullptr;
     const int64_t now = int64_t(t * 1e6);
     // The first countdown of a level ends at a moment not followed here.
-    if (!view.sailing && firstStepTick <= tickAt(now)) return nullptr;
-    int64_t tick = !view.sailing && firstStepTick > tickAt(now) ? firstStepTick
+    if (!view.sailing && firstStepTick <= platform::tickAtMicros(now)) return nullptr;
+    int64_t tick = !view.sailing && firstStepTick > platform::tickAtMicros(now) ? firstStepTick
                                                                  : nextStepTick(startHundredths, now);
     foresight.low = low;
     foresight.startHundredths = startHundredths;
     foresight.stepTicks.clear();
-    for (int k = 0; k < 64; ++k, tick = nextStepTick(startHundredths, tickStart(tick)))
+    for (int k = 0; k < 64; ++k, tick = nextStepTick(startHundredths, platform::tickStartMicros(tick)))
         foresight.stepTicks.push_back(tick);
     return &foresight;
 }
@@ -61,9 +64,9 @@ void Player::learnFromDeal(double t, const View& view) {
 // ticks; the countdown then fills a segment at each of the next changes of
 // second, and the boat steps at its eighth.
 int64_t Player::firstCountdownEnd() const {
-    int64_t tick = tickAt(int64_t(factsClosed * 1e6) + 4000) + (noteShown ? 54 : 0);
-    tick = tickAt(tickStart(tick + 5) + 10 * 5493) + 18;
-    for (int k = 0; k < 8; ++k) tick = nextStepTick(startHundredths, tickStart(tick));
+    int64_t tick = platform::tickAtMicros(int64_t(factsClosed * 1e6) + platform::PassMicros) + (noteShown ? 54 : 0);
+    tick = platform::tickAtMicros(platform::tickStartMicros(tick + 5) + 10 * platform::toneMicros(0.1)) + 18;
+    for (int k = 0; k < 8; ++k) tick = nextStepTick(startHundredths, platform::tickStartMicros(tick));
     return tick;
 }
 
@@ -120,7 +123,7 @@ void Player::learnFromRefill(double t, const View& view) {
     // pass of the play loop and its eighth at the next change of second;
     // the boat steps at the change after that.
     int64_t tick = nextStepTick(startHundredths, from);
-    for (int k = 0; k < 2; ++k) tick = nextStepTick(startHundredths, tickStart(tick));
+    for (int k = 0; k < 2; ++k) tick = nextStepTick(startHundredths, platform::tickStartMicros(tick));
     firstStepTick = tick;
 }
 
