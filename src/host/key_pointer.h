@@ -5,7 +5,8 @@
 // start-up), Space or Enter clicks the left button and Backspace or Delete
 // the right one; while it is on those keys do not reach the game.  What the
 // game receives are ordinary moves and clicks, so a recording of a game
-// played so replays as any other.
+// played so replays as any other.  The door of the paced host
+// (paced_host.h) applies it to every key at the key's step.
 //
 //     PointerAction action;
 //     if (keyPointer.take(bios, repeat, mouseState().x, mouseState().y, action)) {

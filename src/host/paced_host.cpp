@@ -1,6 +1,8 @@
 #include "host/paced_host.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -15,6 +17,110 @@ namespace {
 constexpr int64_t WakeSlackMicros = 1000;
 
 }  // namespace
+
+bool PacedHost::recordTo(const std::string& path, std::string& error,
+                         const TableAtStart& table) {
+    return recorder.open(path, wallClockAtStart(), error, table);
+}
+
+// --- the door of the player's input -------------------------------------------
+
+void PacedHost::enterKey(const BiosKey& key, bool repeat) {
+    Entered entered;
+    entered.event.kind = EventKind::Key;
+    entered.event.ascii = key.ascii;
+    entered.event.scan = key.scan;
+    entered.repeat = repeat;
+    enter(std::move(entered));
+}
+
+void PacedHost::enterMove(int x, int y) {
+    Entered entered;
+    entered.event.kind = EventKind::Move;
+    entered.event.x = x;
+    entered.event.y = y;
+    enter(std::move(entered));
+}
+
+void PacedHost::enterClick(int x, int y, MouseButton button) {
+    Entered entered;
+    entered.event.kind = EventKind::Click;
+    entered.event.x = x;
+    entered.event.y = y;
+    entered.event.button = button;
+    enter(std::move(entered));
+}
+
+void PacedHost::enterClickHere(MouseButton button) {
+    Entered entered;
+    entered.event.kind = EventKind::Click;
+    entered.event.button = button;
+    entered.here = true;
+    enter(std::move(entered));
+}
+
+// The event waits for its step with the host's time of its taking.  A host
+// that sends events faster than anyone can type or click is not let to
+// fill the memory: the oldest moves go first.
+void PacedHost::enter(Entered entered) {
+    if (pending.size() >= MaxEntered) {
+        auto move = std::find_if(pending.begin(), pending.end(), [](const Entered& e) {
+            return e.event.kind == EventKind::Move;
+        });
+        if (move == pending.end()) return;
+        pending.erase(move);
+    }
+    entered.atHost = hostMicros();
+    pending.push_back(std::move(entered));
+}
+
+void PacedHost::deliverInput(int64_t upToHost) {
+    size_t taken = 0;
+    while (taken < pending.size() && pending[taken].atHost <= upToHost) enterNow(pending[taken++]);
+    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+}
+
+// At the step: a key of the keyboard pointer becomes the move or the click a
+// mouse would give (and is spent), a click where the pointer stands takes
+// the pointer's place; then the machine takes the event as it takes a
+// script line's, and the recording writes what the machine took.
+void PacedHost::enterNow(Entered& entered) {
+    ScriptEvent& event = entered.event;
+    if (event.kind == EventKind::Key) {
+        const bool wasOn = keyPointer.on();
+        const BiosKey key{static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan)};
+        PointerAction action;
+        if (keyPointer.take(key, entered.repeat, mouseState().x, mouseState().y, action)) {
+            if (keyPointer.on() != wasOn) keyPointerSwitched(keyPointer.on());
+            if (action.kind == PointerAction::None) return;
+            event.kind = action.kind == PointerAction::Move ? EventKind::Move : EventKind::Click;
+            event.x = action.x;
+            event.y = action.y;
+            event.button = action.button;
+        }
+    } else if (entered.here) {
+        event.x = mouseState().x;
+        event.y = mouseState().y;
+    }
+    feedInput(event);
+    switch (event.kind) {
+    case EventKind::Key:
+        recorder.key(clock.now(), event.ascii, event.scan);
+        inputEntered();
+        break;
+    case EventKind::Move:
+        recorder.move(event.x, event.y);
+        break;
+    case EventKind::Click:
+        recorder.click(clock.now(), event.x, event.y, event.button);
+        inputEntered();
+        break;
+    default:
+        break;
+    }
+}
+
+// --- presenting ------------------------------------------------------------------
 
 void PacedHost::presentNow() {
     if (!canShow()) return;
@@ -38,6 +144,7 @@ void PacedHost::keepPace() {
     const int64_t lag = clock.lagToLetOff(hostMicros() - sleptAhead - hurryMicros());
     if (lag == 0) return;
     letOff(lag);
+    for (Entered& e : pending) e.atHost -= lag;
     nextFrameMicros = std::max<int64_t>(0, nextFrameMicros - lag);
     lastLookMicros = std::max<int64_t>(0, lastLookMicros - lag);
 }

@@ -1,9 +1,24 @@
 // The part of a real-time backend that every host shares: the machine's
 // clock paced to the host's (paced_clock.h), the wait loop of a step, the
-// pace of the host's wake-ups and presents, and the shown screen
-// (shown_screen.h).  A backend says how its host sleeps, takes its events
-// and shows a picture; the desktop (sdl/) and the web page (web/) are such
-// backends.
+// pace of the host's wake-ups and presents, the shown screen
+// (shown_screen.h), and the one door of the player's input with the
+// keyboard pointer (key_pointer.h) and the recorder (script_writer.h) at
+// it.  A backend says how its host sleeps, takes its events and shows a
+// picture; the desktop (sdl/) and the web page (web/) are such backends.
+//
+// How a backend enters input: when it takes a key, a pointer move or a
+// button press from its host (in takeEvents, in a rest, or from the host's
+// callbacks), it calls enterKey, enterMove or enterClick (enterClickHere for
+// a press where the pointer stands) at once, in page pixels and BIOS
+// pairs.  That is all: the event waits, with the host's time of its taking,
+// for the step it belongs to (below), and there one routine applies the
+// keyboard pointer to a key (whose keys become moves and clicks), puts the
+// key, move or click into the machine (feedInput, as a script line would)
+// and writes it to the recording.  No backend pushes keys or moves the
+// mouse itself.
+//
+//     case SDL_KEYDOWN: if (sdl::keyFromPress(sym, bios)) enterKey(bios, repeat); break;
+//     case SDL_MOUSEMOTION: enterMove(pageX, pageY); break;
 //
 // Passes come in batches.  A pass stays 4 ms of the machine's time, but the
 // host does not sleep 4 ms for each: while the machine is behind the host's
@@ -43,9 +58,15 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
+#include "platform/input.h"
+#include "host/key_pointer.h"
+#include "host/key_table.h"
 #include "host/paced_clock.h"
+#include "host/script_writer.h"
 #include "host/shown_screen.h"
 
 namespace platform {
@@ -74,6 +95,12 @@ public:
     // Converts, uploads and shows the screen at once (when it can be shown).
     void presentNow();
 
+    // Writes the session from here on as a kelpar-headless script that
+    // starts from `table`, with the time of day at start.  False with
+    // `error` set when the file cannot be written.
+    bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
+    bool keyPointerOn() const { return keyPointer.on(); }
+
 protected:
     // --- what the backend's host does -----------------------------------------
     // Microseconds on the host's clock since the start (its origin moved on
@@ -86,15 +113,14 @@ protected:
     // the host's time of its taking, for deliverInput; what is the host's
     // own (a closed window, a resize) is handled at once.
     virtual void takeEvents() = 0;
-    // Puts the input taken at or before host time `upToHost` into the
-    // machine, at the machine's time (clock.now()).
-    virtual void deliverInput(int64_t upToHost) = 0;
-    // Input has been taken that has not entered the machine yet.
-    virtual bool inputWaiting() const = 0;
-    // After the last look of a step, at the machine's new time.
-    virtual void stepEnded() {}
+    // Puts the input entered at or before host time `upToHost` into the
+    // machine, at the machine's time (clock.now()).  A backend that plays
+    // a script instead of its host's input (the page's film) puts that in.
+    virtual void deliverInput(int64_t upToHost);
+    // Input has been entered that has not reached the machine yet.
+    virtual bool inputWaiting() const { return !pending.empty(); }
     // The machine is `lagMicros` behind: the host clock's origin moves on by
-    // that (and the times of the input waiting with it).
+    // that (the times of the input waiting move with it).
     virtual void letOff(int64_t lagMicros) = 0;
     // How far the host's clock may run ahead of the machine's before the
     // machine is let off: a moment (PacedClock), and this much more for a
@@ -115,10 +141,31 @@ protected:
     // The length of a display frame: the pace of the host's wake-ups.
     virtual int64_t framePeriod() const = 0;
 
+    // --- the door of the player's input (see the top) --------------------------
+    // A key of the host (`repeat` when held down).
+    void enterKey(const BiosKey& key, bool repeat = false);
+    // The pointer to page pixel (x, y) (clamped by the machine to its range).
+    void enterMove(int x, int y);
+    // The pointer to (x, y) and a press of `button` there.
+    void enterClick(int x, int y, MouseButton button);
+    // A press of `button` where the pointer stands when the press enters.
+    void enterClickHere(MouseButton button);
+    // What the door tells its backend: the keyboard pointer was switched on
+    // or off; a key or a click has entered the machine (a move has not).
+    virtual void keyPointerSwitched(bool /*on*/) {}
+    virtual void inputEntered() {}
+    // The host closes the machine: the recording ends with a close now.
+    void recordQuit() { recorder.quit(clock.now()); }
+    void stopRecording() { recorder.close(); }
+    // After the last look of a step, at the machine's new time: a pointer
+    // that moved is written to the recording where it stands.
+    void stepEnded() { recorder.endStep(clock.now()); }
+
     // For the backend: a fresh start.
     void restartHost() {
         clock.restart();
         shown.lose();
+        pending.clear();
         nextFrameMicros = 0;
         lastLookMicros = 0;
         sleptAhead = 0;
@@ -132,6 +179,19 @@ protected:
     ShownScreen shown;
 
 private:
+    // An event entered, waiting for its step.
+    struct Entered {
+        int64_t atHost = 0;   // the host's time when the backend took it
+        ScriptEvent event;    // Key, Move or Click, as a script line gives it
+        bool repeat = false;  // a held key
+        bool here = false;    // a click where the pointer stands
+    };
+    // More waiting than anyone can type or click: the oldest moves go first.
+    static constexpr size_t MaxEntered = 256;
+    void enter(Entered entered);
+    // The one routine: the keyboard pointer, the machine, the recorder.
+    void enterNow(Entered& entered);
+
     void keepPace();
     void noteChanges();
     // Where a sleep of the step to `until` ends, the host's clock at `now`.
@@ -144,6 +204,9 @@ private:
     uint64_t seenChanges = ~uint64_t{0};
     uint64_t presents = 0;
     uint64_t rests = 0;
+    std::vector<Entered> pending;
+    KeyPointer keyPointer;
+    ScriptWriter recorder;
 };
 
 }  // namespace platform

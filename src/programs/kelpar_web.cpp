@@ -99,7 +99,8 @@ int main() {
     backend.open();
     if (!backend.watching()) {
         std::string error;
-        if (!backend.recordTo(RecordingPath, table, error)) std::fprintf(stderr, "%s\n", error.c_str());
+        if (!backend.recordTo(RecordingPath, error, table))
+            std::fprintf(stderr, "%s\n", error.c_str());
     }
     platform::setBackend(&backend);
     const int status = shell::runProgram();

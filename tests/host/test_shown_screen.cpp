@@ -1,9 +1,11 @@
 // The host's shared duties: the shown copy of the screen with the pointer on
-// it, and the paced step loop that presents it at most once a frame.
+// it, the paced step loop that presents it at most once a frame, and the
+// door every key, move and click of a host goes in at.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "host/paced_host.h"
 #include "platform/screen.h"
 #include "host/shown_screen.h"
+#include "support/run_headless.h"
 
 namespace {
 
@@ -35,8 +38,11 @@ public:
         int ascii;
     };
     std::vector<Key> coming;          // in the order of their times
-    std::vector<Key> taken;
-    std::vector<int64_t> enteredAt;   // the machine's time each key entered
+    std::vector<int64_t> enteredAt;   // the machine's time each key or click entered
+    std::vector<bool> switched;       // the keyboard pointer on or off
+    using PacedHost::enterClickHere;
+    using PacedHost::enterKey;
+    using PacedHost::enterMove;
 
     void queueTone(int, int64_t, int64_t, double) override {}
     platform::WallClock wallClockAtStart() override { return {}; }
@@ -55,18 +61,12 @@ private:
     }
     void takeEvents() override {
         while (!coming.empty() && coming.front().atHost <= host) {
-            taken.push_back({host, coming.front().ascii});
+            enterKey({static_cast<uint8_t>(coming.front().ascii), 0});
             coming.erase(coming.begin());
         }
     }
-    void deliverInput(int64_t upToHost) override {
-        while (!taken.empty() && taken.front().atHost <= upToHost) {
-            platform::pushKey(static_cast<uint8_t>(taken.front().ascii), 0);
-            enteredAt.push_back(clock.now());
-            taken.erase(taken.begin());
-        }
-    }
-    bool inputWaiting() const override { return !taken.empty(); }
+    void inputEntered() override { enteredAt.push_back(clock.now()); }
+    void keyPointerSwitched(bool on) override { switched.push_back(on); }
     void letOff(int64_t lag) override {
         host -= lag;
         letOffMicros += lag;
@@ -194,6 +194,45 @@ TEST_F(HostDuties, InputEntersAtTheStepTheHostClockHadReached) {
     EXPECT_EQ(host.enteredAt[0], passEnd(at + 123'456));
     EXPECT_EQ(host.enteredAt[1], passEnd(at + 123'457));
     EXPECT_EQ(host.enteredAt[2], passEnd(at + 700'001));
+}
+
+// Every key, move and click goes in at one door and enters at its step: the
+// keyboard pointer takes its keys from where the pointer stands then (after
+// the move entered before them), a press where the pointer stands takes
+// that place, and the recording holds what the machine took.
+TEST_F(HostDuties, TheDoorTurnsPointerKeysIntoMovesAndClicksAtTheStepAndRecordsThem) {
+    platform::setPointerStops({{100, 100}, {140, 100}});
+    const std::string dir = testsupport::makeTempDir("door");
+    std::string error;
+    ASSERT_TRUE(host.recordTo(dir + "/game.txt", error)) << error;
+    host.enterMove(95, 98);
+    host.enterKey({0, 60});    // F2: on, and to the stop nearest the pointer
+    host.enterKey({0, 77});    // Right: the next stop
+    host.enterKey({13, 28});   // Enter: a left click there
+    host.enterClickHere(platform::MouseButton::Right);
+    host.enterKey({'a', 30});
+    host.enterKey({0, 60});    // F2: off
+    host.enterKey({0, 77});    // Right: the game's now
+    EXPECT_EQ(platform::mouseState().x, 320);   // nothing entered before the step
+    int ascii = 0, scan = 0, left = 0, right = 0;
+    platform::pollInput(0, ascii, scan, left, right);
+    EXPECT_EQ(platform::mouseState().x, 140);
+    EXPECT_EQ(platform::mouseState().y, 100);
+    EXPECT_EQ(host.switched, (std::vector<bool>{true, false}));
+    EXPECT_EQ(host.enteredAt, (std::vector<int64_t>(4, platform::PassMicros)));
+    EXPECT_EQ(std::make_pair(ascii, scan), std::make_pair(int('a'), 30));
+    EXPECT_EQ(std::make_pair(left, right), std::make_pair(1, 1));
+    platform::pollInput(0, ascii, scan, left, right);
+    EXPECT_EQ(std::make_pair(ascii, scan), std::make_pair(0, 77));
+
+    std::ifstream in(dir + "/game.txt");
+    std::vector<std::string> events;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("at ", 0) == 0) events.push_back(line);
+    // The clicks leave the pointer where a move would have put it.
+    EXPECT_EQ(events, (std::vector<std::string>{"at 0.004000 click 140 100 left",
+                                                "at 0.004000 click 140 100 right",
+                                                "at 0.004000 key 97 30", "at 0.004000 key 0 77"}));
 }
 
 TEST_F(HostDuties, ThePointerIsOnTheCopyOnlyAndBothFormatsShowTheSamePicture) {

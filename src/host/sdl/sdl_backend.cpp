@@ -109,13 +109,12 @@ bool SdlBackend::open(bool fullscreen) {
     SDL_StartTextInput();
     windowChanged = true;
     minimized = false;
-    pending.clear();
     opened = true;
     return true;
 }
 
 void SdlBackend::close() {
-    recorder.close();
+    stopRecording();
     if (!opened) return;
     audio.close();
     video.close();
@@ -128,11 +127,6 @@ void SdlBackend::toggleFullscreen() {
     windowChanged = true;
 }
 
-bool SdlBackend::recordTo(const std::string& path, std::string& error,
-                          const TableAtStart& table) {
-    return recorder.open(path, startClock, error, table);
-}
-
 int64_t SdlBackend::hostMicros() const { return sdl::microsSince(clockStart); }
 
 // The wall clock's origin moves on by the lag (the sound's clock with it).
@@ -141,7 +135,6 @@ void SdlBackend::letOff(int64_t lag) {
     clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
                   static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
     audio.setClockStart(clockStart);
-    for (Pending& p : pending) p.atHost -= lag;
 }
 
 std::string SdlBackend::saveScreenshot(std::string& error) {
@@ -183,7 +176,7 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
 // The title without a note: the keyboard pointer's line while it is on.
 void SdlBackend::showPlainTitle() {
     if (video.window() == nullptr) return;
-    SDL_SetWindowTitle(video.window(), keyPointer.on()
+    SDL_SetWindowTitle(video.window(), keyPointerOn()
                                            ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
                                            : "KELPAR");
 }
@@ -198,16 +191,17 @@ void SdlBackend::tellInTitle(const std::string& text) {
 // --- events --------------------------------------------------------------------
 
 // The host's own events: a close, the window's changes, the desktop's keys.
-// The game's input waits for its step.
+// The game's keys, texts and mouse go in at the door, in BIOS pairs and
+// page pixels, and wait there for their step.
 void SdlBackend::takeEvent(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:
-        recorder.quit(clock.now());
+        recordQuit();
         raiseQuit();
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
-            recorder.quit(clock.now());
+            recordQuit();
             raiseQuit();
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             video.updateRefreshRate();
@@ -261,75 +255,35 @@ void SdlBackend::takeEvent(const SDL_Event& event) {
             }
             return;
         }
-        break;
-    }
-    case SDL_TEXTINPUT:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-        break;
-    default:
+        sdl::BiosKey bios;
+        if (sdl::keyFromPress(key, bios)) enterKey(bios, event.key.repeat != 0);
         return;
     }
-    pending.push_back({hostMicros(), event});
-}
-
-// A key, a text or the mouse enters the machine (and the recording) now.
-void SdlBackend::enterInput(const SDL_Event& event) {
-    switch (event.type) {
-    case SDL_KEYDOWN: {
-        sdl::BiosKey bios;
-        if (sdl::keyFromPress(event.key.keysym, bios)) gameKey(bios, event.key.repeat != 0);
-        break;
-    }
     case SDL_TEXTINPUT:
-        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) gameKey(bios, false);
-        break;
+        for (const sdl::BiosKey& bios : sdl::keysFromText(event.text.text)) enterKey(bios);
+        return;
     case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN: {
-        const int wx = event.type == SDL_MOUSEMOTION ? event.motion.x : event.button.x;
-        const int wy = event.type == SDL_MOUSEMOTION ? event.motion.y : event.button.y;
+        const bool motion = event.type == SDL_MOUSEMOTION;
         int w = 0, h = 0, px = 0, py = 0;
         video.windowSize(w, h);
-        sdl::windowToPage(wx, wy, w, h, px, py);
-        mouseMovedTo(px, py);
-        if (event.type == SDL_MOUSEMOTION) {
-            recorder.move(px, py);
-        } else if (event.button.button == SDL_BUTTON_LEFT ||
-                   event.button.button == SDL_BUTTON_RIGHT) {
-            const MouseButton button =
-                event.button.button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right;
-            mouseButtonDown(button);
-            recorder.click(clock.now(), px, py, button);
-        } else {
-            recorder.move(px, py);
-        }
-        break;
+        sdl::windowToPage(motion ? event.motion.x : event.button.x,
+                          motion ? event.motion.y : event.button.y, w, h, px, py);
+        const uint8_t button = motion ? 0 : event.button.button;
+        if (button == SDL_BUTTON_LEFT || button == SDL_BUTTON_RIGHT)
+            enterClick(px, py, button == SDL_BUTTON_LEFT ? MouseButton::Left : MouseButton::Right);
+        else
+            enterMove(px, py);
+        return;
     }
     default:
-        break;
+        return;
     }
 }
 
-// The keyboard pointer's keys become the moves and clicks a mouse would
-// give, recorded as such; the others go to the game.
-void SdlBackend::gameKey(const BiosKey& key, bool repeat) {
-    const bool wasOn = keyPointer.on();
-    PointerAction action;
-    if (!keyPointer.take(key, repeat, mouseState().x, mouseState().y, action)) {
-        pushKey(key.ascii, key.scan);
-        recorder.key(clock.now(), key.ascii, key.scan);
-        return;
-    }
-    // A note about a screenshot keeps the title for its moment.
-    if (keyPointer.on() != wasOn && titleUntilMicros == 0) showPlainTitle();
-    if (action.kind == PointerAction::None) return;
-    mouseMovedTo(action.x, action.y);
-    if (action.kind == PointerAction::Move) {
-        recorder.move(action.x, action.y);
-    } else {
-        mouseButtonDown(action.button);
-        recorder.click(clock.now(), action.x, action.y, action.button);
-    }
+// A note about a screenshot keeps the title for its moment.
+void SdlBackend::keyPointerSwitched(bool /*on*/) {
+    if (titleUntilMicros == 0) showPlainTitle();
 }
 
 void SdlBackend::takeEvents() {
@@ -344,13 +298,6 @@ void SdlBackend::takeEvents() {
     }
     SDL_Event event;
     while (SDL_PollEvent(&event)) takeEvent(event);
-}
-
-void SdlBackend::deliverInput(int64_t upToHost) {
-    size_t taken = 0;
-    while (taken < pending.size() && pending[taken].atHost <= upToHost)
-        enterInput(pending[taken++].event);
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
 // --- presenting ----------------------------------------------------------------
@@ -398,12 +345,10 @@ void SdlBackend::rest(int64_t micros) {
     }
 }
 
-void SdlBackend::stepEnded() { recorder.endStep(clock.now()); }
-
 void SdlBackend::pumpEvents() {
     takeEvents();
     deliverInput(INT64_MAX);
-    recorder.endStep(clock.now());
+    stepEnded();
     presentIfDue();
 }
 

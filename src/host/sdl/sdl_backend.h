@@ -23,9 +23,7 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "host/key_pointer.h"
 #include "host/paced_host.h"
-#include "host/script_writer.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_video.h"
 
@@ -46,10 +44,6 @@ public:
     void close();
     const std::string& error() const { return errorText; }
     void toggleFullscreen();
-    // Writes the session from here on as a kelpar-headless script that
-    // starts from `table`.
-    bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
-
     // Takes the waiting host events and puts their input into the machine at
     // once; presents when due.
     void pumpEvents();
@@ -85,9 +79,6 @@ private:
     int64_t hostMicros() const override;
     void rest(int64_t micros) override;
     void takeEvents() override;
-    void deliverInput(int64_t upToHost) override;
-    bool inputWaiting() const override { return !pending.empty(); }
-    void stepEnded() override;
     void letOff(int64_t lagMicros) override;
     bool canShow() const override { return opened && !minimized; }
     bool needsShow() const override { return windowChanged; }
@@ -97,16 +88,9 @@ private:
     int64_t framePeriod() const override { return video.frameMicros(); }
 
     // The host's own events are handled as they are taken; the game's input
-    // waits, with the host's time of its taking, until the machine's step.
+    // goes in at the door (paced_host.h), which holds it for the step.
     void takeEvent(const SDL_Event& event);
-    void enterInput(const SDL_Event& event);
-
-    struct Pending {
-        int64_t atHost;
-        SDL_Event event;
-    };
-    // A key for the game, unless the keyboard pointer takes it.
-    void gameKey(const BiosKey& key, bool repeat);
+    void keyPointerSwitched(bool on) override;
     void showPlainTitle();
 
     sdl::Video video;
@@ -116,12 +100,9 @@ private:
     std::string errorText;
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
     WallClock startClock;
-    ScriptWriter recorder;
-    KeyPointer keyPointer;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
-    std::vector<Pending> pending;
 };
 
 }  // namespace platform

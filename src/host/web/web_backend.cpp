@@ -135,11 +135,6 @@ void WebBackend::watch(Script script) {
     nextFilmEvent = 0;
 }
 
-bool WebBackend::recordTo(const std::string& path, const TableAtStart& table,
-                          std::string& error) {
-    return recorder.open(path, startClock, error, table);
-}
-
 void WebBackend::open() {
     if (opened) return;
     paceSinceMillis = webClockMillis();
@@ -151,7 +146,6 @@ void WebBackend::open() {
     }
     restartHost();
     lastTurnMicros = 0;
-    pending.clear();
     current = this;
     opened = true;
 }
@@ -172,7 +166,6 @@ int64_t WebBackend::hostMicros() const {
 void WebBackend::letOff(int64_t lag) {
     paceSinceMicros -= lag;
     lastTurnMicros -= lag;   // so the page's next turn is due as it was
-    for (PendingInput& p : pending) p.atHost -= lag;
 }
 
 // A frame of the page's, on its clock at the film's pace.
@@ -235,108 +228,45 @@ void WebBackend::takeFilm() {
 
 // --- input ----------------------------------------------------------------------
 
-// The page's events wait here until the machine's next step takes them, so
-// that each enters the machine at a moment of its clock and a session can
-// be replayed exactly (the runner applies them at the same moments).
+// The page's events go in at the door, where they wait until the machine's
+// next step takes them, so that each enters the machine at a moment of its
+// clock and a session can be replayed exactly (the runner applies them at
+// the same moments).  Each wakes a rest that waits for one.
 void WebBackend::mouseAt(double cssX, double cssY, double cssWidth, double cssHeight) {
-    PendingInput input;
-    input.kind = PendingInput::Move;
-    if (!screenPixelOf(cssX, cssY, cssWidth, cssHeight, input.x, input.y)) return;
-    if (!film) queueInput(input);
+    int x = 0, y = 0;
+    if (film || !screenPixelOf(cssX, cssY, cssWidth, cssHeight, x, y)) return;
+    enterMove(x, y);
+    webWake();
 }
 
-// The keyboard pointer's keys become a move and a click of the mouse.
 bool WebBackend::keyDown(const BiosKey& key, bool repeat) {
     if (film) return false;
-    const bool wasOn = keyPointer.on();
-    const int x = pointerX >= 0 ? pointerX : mouseState().x;
-    const int y = pointerY >= 0 ? pointerY : mouseState().y;
-    PointerAction action;
-    if (keyPointer.take(key, repeat, x, y, action)) {
-        if (keyPointer.on() != wasOn) webPointerHint(keyPointer.on() ? KeyPointer::hint() : nullptr);
-        if (action.kind == PointerAction::None) return true;
-        PendingInput input;
-        input.kind = PendingInput::Move;
-        input.x = action.x;
-        input.y = action.y;
-        queueInput(input);
-        if (action.kind == PointerAction::Click) {
-            input.kind = PendingInput::Button;
-            input.button = action.button;
-            queueInput(input);
-        }
-        return true;
-    }
-    PendingInput input;
-    input.kind = PendingInput::Key;
-    input.key = key;
-    queueInput(input);
+    enterKey(key, repeat);
+    webWake();
     return true;
 }
 
-
 void WebBackend::mouseDown(int button) {
     if (film || (button != 0 && button != 2)) return;
-    PendingInput input;
-    input.kind = PendingInput::Button;
-    input.button = button == 0 ? MouseButton::Left : MouseButton::Right;
-    queueInput(input);
-}
-
-void WebBackend::queueInput(const PendingInput& input) {
-    if (input.kind == PendingInput::Move) {
-        pointerX = input.x;
-        pointerY = input.y;
-    }
-    // A page that sends events faster than anyone can type or click is not
-    // let to fill the memory: the oldest moves go first.
-    if (pending.size() >= MaxPending) {
-        auto move = std::find_if(pending.begin(), pending.end(),
-                                 [](const PendingInput& p) { return p.kind == PendingInput::Move; });
-        if (move == pending.end()) return;
-        pending.erase(move);
-    }
-    pending.push_back(input);
-    pending.back().atHost = hostMicros();
+    enterClickHere(button == 0 ? MouseButton::Left : MouseButton::Right);
     webWake();
 }
+
+void WebBackend::keyPointerSwitched(bool on) { webPointerHint(on ? KeyPointer::hint() : nullptr); }
+
+void WebBackend::inputEntered() { webInputTaken(static_cast<double>(clock.now())); }
 
 bool WebBackend::inputWaiting() const {
     // A film has input to come until its end: the page looks at it every
     // frame rather than sleeping to the next second.
     if (film) return nextFilmEvent < film->events.size();
-    return !pending.empty();
+    return PacedHost::inputWaiting();
 }
 
 void WebBackend::deliverInput(int64_t upToHost) {
-    if (film) {
-        takeFilm();
-        return;
-    }
-    size_t taken = 0;
-    for (; taken < pending.size() && pending[taken].atHost <= upToHost; ++taken) {
-        const PendingInput& input = pending[taken];
-        switch (input.kind) {
-        case PendingInput::Move:
-            mouseMovedTo(input.x, input.y);
-            recorder.move(input.x, input.y);
-            break;
-        case PendingInput::Key:
-            pushKey(input.key.ascii, input.key.scan);
-            recorder.key(clock.now(), input.key.ascii, input.key.scan);
-            webInputTaken(static_cast<double>(clock.now()));
-            break;
-        case PendingInput::Button:
-            mouseButtonDown(input.button);
-            recorder.click(clock.now(), mouseState().x, mouseState().y, input.button);
-            webInputTaken(static_cast<double>(clock.now()));
-            break;
-        }
-    }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (film) takeFilm();
+    else PacedHost::deliverInput(upToHost);
 }
-
-void WebBackend::stepEnded() { recorder.endStep(clock.now()); }
 
 // --- presenting -------------------------------------------------------------------
 
@@ -387,7 +317,7 @@ EM_ASYNC_JS(void, webYield, (), {
 });
 
 // A machine that runs behind the page's clock still lets the page run (its
-// events, its drawing) once a frame.  Its events wait in `pending` already.
+// events, its drawing) once a frame.  Its events wait at the door already.
 void WebBackend::takeEvents() {
     if (hostMicros() - lastTurnMicros >= frameOnHost()) {
         webYield();

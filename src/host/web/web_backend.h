@@ -25,11 +25,9 @@
 
 #include "platform/backend.h"
 #include "platform/input.h"
-#include "host/key_pointer.h"
 #include "host/key_table.h"
 #include "host/paced_host.h"
 #include "host/script.h"
-#include "host/script_writer.h"
 #include "host/tone_synth.h"
 #include "host/web/page_facts.h"
 
@@ -46,9 +44,8 @@ public:
     // and clicks at their times, the page's own input not at all.  Before open().
     void watch(Script script);
     bool watching() const { return film.has_value(); }
-    // Writes the session from open() on as a script (with the table the
-    // game starts with), for the page to share.
-    bool recordTo(const std::string& path, const TableAtStart& table, std::string& error);
+    // recordTo (paced_host.h), after open(): the session as a script, for
+    // the page to share.
 
     // The film's pace: machine time per host time (0 stands still); the
     // fastest pace runs the machine as fast as the page lets it.
@@ -69,34 +66,27 @@ public:
     void unlockKeptFile(const char* name) override;
     void tellPlayer(const std::string& text) override;
 
-    // From the page's events and its audio graph.
+    // From the page's events and its audio graph: its input goes in at the
+    // door (paced_host.h), none while a film plays.
     // A key of the page: the keyboard pointer's, or the game's.  False when
     // it is neither's (a key the page may use).
     bool keyDown(const BiosKey& key, bool repeat = false);
     // The pointer at a point of the canvas, `cssWidth` x `cssHeight`.
     void mouseAt(double cssX, double cssY, double cssWidth, double cssHeight);
-    void mouseDown(int button);
+    void mouseDown(int button);   // where the pointer stands
     void startAudio(int sampleRate);
     float* renderAudio(int count);
     bool audioIdle() const;   // nothing sounding or queued
 
 private:
-    struct PendingInput {
-        enum Kind { Move, Key, Button } kind = Move;
-        int64_t atHost = 0;   // the page's clock when it came
-        int x = 0, y = 0;
-        BiosKey key;
-        MouseButton button = MouseButton::Left;
-    };
-    static constexpr size_t MaxPending = 256;
-
     // The page's side of the paced machine.
     int64_t hostMicros() const override;
     void rest(int64_t micros) override;
     void takeEvents() override;
     void deliverInput(int64_t upToHost) override;
     bool inputWaiting() const override;
-    void stepEnded() override;
+    void keyPointerSwitched(bool on) override;
+    void inputEntered() override;
     int64_t hurryMicros() const override;
     void letOff(int64_t lagMicros) override;
     bool canShow() const override { return opened; }
@@ -105,12 +95,10 @@ private:
     void awaitFrame(int64_t micros) override { sleepFor(micros); }
     int64_t framePeriod() const override;
 
-    void queueInput(const PendingInput& input);
     void sleepFor(int64_t micros);
 
     bool opened = false;
     int64_t lastTurnMicros = 0;   // when the page last had its turn
-    std::vector<PendingInput> pending;
     std::vector<int> presentRects;   // x, y, width, height of each changed place
     WallClock startClock;
 
@@ -124,10 +112,6 @@ private:
     size_t nextFilmEvent = 0;
     void takeFilm();
     int64_t frameOnHost() const;
-
-    ScriptWriter recorder;
-    KeyPointer keyPointer;
-    int pointerX = -1, pointerY = -1;   // where the last move queued put the pointer
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
     int audioRate = 0;
