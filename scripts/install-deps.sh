@@ -19,6 +19,8 @@ packages+=(dpkg-dev desktop-file-utils appstream lintian man-db)
 # The figures of bench/ and the tests of the real window: a virtual X
 # display, its pointer and a picture of its screen.
 packages+=(xvfb xdotool x11-apps)
+# The desktop figures with a sound server: PulseAudio with a null sink.
+packages+=(pulseaudio pulseaudio-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -19,16 +19,22 @@
 namespace platform {
 
 constexpr int AudioRate = 48000;
-constexpr int AudioBufferSamples = 480;        // 10 ms per callback
+// 20 ms per callback: the device's thread (and a sound server's) wakes for
+// each, a few times over.
+constexpr int AudioBufferSamples = 960;
 constexpr double ToneAmplitude = 0.25;         // about -12 dBFS peak
 constexpr int FadeSamples = AudioRate / 500;   // 2 ms ramps (rate / 500 at any rate)
 // How far behind the machine's clock the stream plays a tone, for a host
-// that renders `bufferSamples` at a time at `rate`: two buffers and a
-// little, so the next tone of a run is known before this one ends.
+// that renders `bufferSamples` at a time at `rate` (the page): two buffers
+// and a little, so the next tone of a run is known before this one ends.
 constexpr int64_t latencySamples(int rate, int bufferSamples) {
     return 2LL * bufferSamples + rate / 200;
 }
-constexpr int64_t LatencySamples = latencySamples(AudioRate, AudioBufferSamples);
+// The desktop's device asks for each buffer as it is about to play it, a
+// steady 20 ms apart: a buffer and 8 ms is enough for the next tone of a
+// run to be known before this one ends, even when the speaker wakes a
+// little late, and a tone still sounds within 30 ms of its time.
+constexpr int64_t LatencySamples = AudioBufferSamples + AudioRate / 125;
 
 struct ToneRequest {
     int frequency = 0;   // 0 = a rest

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 #include "host/tone_synth.h"
@@ -20,39 +22,69 @@ using platform::ToneAmplitude;
 using platform::ToneRequest;
 using platform::ToneSynth;
 
-// The audio device that plays a ToneSynth.  The device is opened on a
-// thread of its own: finding a sound system (or learning that there is
-// none) can take a large part of a second, and the title need not wait for
-// it.  Tones queued meanwhile are kept; when no device can be opened the
-// machine runs silently.
+// How long the speaker stays quiet (no tone sounding or queued) before its
+// device is closed.
+constexpr int64_t RestMicros = 3000000;
+
+// The audio device that plays a ToneSynth.  A thread of its own, the
+// keeper, opens the device (finding a sound system, or learning that there
+// is none, can take a large part of a second, and the title need not wait
+// for it), closes it once the speaker has been quiet for `restMicros`, so
+// that neither the device's thread nor the sound server wake for silence,
+// and opens it again when the next tone is queued.  The game's thread only
+// queues tones and never waits for the device; tones queued meanwhile are
+// kept and start as soon as the device plays.  When no device can be
+// opened the machine runs silently.
 class AudioOut {
 public:
-    enum class State { Closed, Opening, Open, Failed };
+    enum class State { Closed, Opening, Open, Resting, Failed };
+    // What the device takes, as it takes it: the samples of one buffer and
+    // the machine's clock when they were asked for (the tests listen).
+    using Listener = std::function<void(const float* samples, int count, int64_t nowMicros)>;
 
+    explicit AudioOut(int64_t restMicros = RestMicros) : restMicros(restMicros) {}
     ~AudioOut() { close(); }
     // Starts opening the device; the machine's clock starts at this count.
     void open(uint64_t clockStartCounter);
     void close();
     void queue(const ToneRequest& tone);
-    // Where the opening is, without waiting.
+    // Where the device is, without waiting.
     State state() const { return status.load(); }
-    // Waits until the opening has ended; whether a device plays.
+    // Waits until the first opening has ended; whether a device plays.
     bool waitOpened();
     // The machine's clock was moved on: its zero is now this count.
     void setClockStart(uint64_t clockStartCounter) { clockStart = clockStartCounter; }
+    // Set before open().
+    void setListener(Listener listener) { heard = std::move(listener); }
 
 private:
-    void openDevice();
-    static int runOpener(void* self);
+    static int runKeeper(void* self);
+    void keep();
+    bool openDevice();
+    void closeDevice();
+    bool speakerIdle();
     static void fill(void* self, uint8_t* stream, int length);
 
+    const int64_t restMicros;
     std::mutex synthLock;   // the game's thread queues, the device's renders
     ToneSynth synth;
+    Listener heard;
+
+    // The keeper and what wakes it.
+    std::mutex keeperLock;
+    std::condition_variable keeperWake;   // a tone wanted, the end, or the first opening over
+    bool wanted = false;
+    bool ending = false;
+    bool firstOpeningOver = false;
     // An SDL thread, so that what SDL keeps for the thread is freed with it.
-    SDL_Thread* opener = nullptr;
+    SDL_Thread* keeper = nullptr;
+
     std::atomic<State> status{State::Closed};
-    uint32_t device = 0;                   // written by the opener, read after it ends
+    uint32_t device = 0;                   // the keeper's alone
     std::atomic<uint64_t> clockStart{0};   // read by the audio thread
+    // When the speaker last sounded or had a tone queued, in steady-clock
+    // microseconds (written by the audio thread and the game's).
+    std::atomic<int64_t> lastBusyMicros{0};
 };
 
 }  // namespace platform::sdl
