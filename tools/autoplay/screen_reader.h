@@ -9,12 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "board/board.h"
 #include "board/cell_codes.h"
+#include "platform/screen.h"
 
 namespace autoplay {
 
-constexpr int Width = 640, Height = 350;
-constexpr int Cols = 9, Rows = 8;
+constexpr int Width = platform::ScreenWidth, Height = platform::ScreenHeight;
+constexpr int Cols = board::Columns, Rows = board::Rows;
 
 // Cells hold the game's own codes (board/cell_codes.h); Boat stands for any
 // boat sprite, Unknown for a cell that shows no tile (an animation frame,
