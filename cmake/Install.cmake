@@ -37,7 +37,7 @@ configure_file(${PROJECT_SOURCE_DIR}/packaging/copyright.in ${packaging}/copyrig
 # no time stamp, so a build gives the same bytes).
 find_program(GZIP gzip REQUIRED)
 set(gzipped "")
-foreach(page kelpar.6 kelpar-headless.6 changelog)
+foreach(page kelpar.6 kelpar-headless.6 kelpar-scores.6 changelog)
   set(source ${PROJECT_SOURCE_DIR}/packaging/${page})
   if(page STREQUAL "changelog")
     set(source ${source}.in)
@@ -57,12 +57,12 @@ add_custom_command(OUTPUT ${packaging}/README.md.gz
 list(APPEND gzipped ${packaging}/README.md.gz)
 add_custom_target(kelpar_gzipped ALL DEPENDS ${gzipped})
 
-install(TARGETS kelpar kelpar-headless RUNTIME DESTINATION ${KELPAR_INSTALL_BINDIR})
+install(TARGETS kelpar kelpar-headless kelpar-scores RUNTIME DESTINATION ${KELPAR_INSTALL_BINDIR})
 # A stripped install (the package's) also drops the sections that only name
 # the compiler, as Debian's own strip step does.
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program kelpar kelpar-headless)
+    foreach(program kelpar kelpar-headless kelpar-scores)
       execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
         \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${KELPAR_INSTALL_BINDIR}/\${program}\")
     endforeach()
@@ -78,7 +78,11 @@ foreach(size IN LISTS KELPAR_ICON_SIZES)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${packaging}/kelpar.6.gz ${packaging}/kelpar-headless.6.gz
+              ${packaging}/kelpar-scores.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The shared table's server as a systemd unit, which nothing enables.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/kelpar-scores.service
+        DESTINATION lib/systemd/system)
 # The README with the pictures it shows, the licence and the changelog.
 install(FILES ${packaging}/README.md.gz ${packaging}/copyright ${packaging}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})

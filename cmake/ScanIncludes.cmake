@@ -22,7 +22,8 @@ set(sees_host platform host)
 set(sees_host/headless ${sees_host} host/headless)
 set(sees_host/sdl ${sees_host} host/sdl)
 set(sees_host/web ${sees_host} host/web)
-set(sees_programs ${sees_shell} ${sees_host} host/headless host/sdl host/web)
+set(sees_server ${sees_shell} ${sees_host} host/headless server)
+set(sees_programs ${sees_shell} ${sees_host} host/headless host/sdl host/web server)
 
 # Sets `out` to the climbing includes under `root`, "file: include" each.
 function(climbing_includes root out)

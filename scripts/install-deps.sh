@@ -21,6 +21,10 @@ packages+=(dpkg-dev desktop-file-utils appstream lintian man-db)
 packages+=(xvfb xdotool x11-apps)
 # The desktop figures with a sound server: PulseAudio with a null sink.
 packages+=(pulseaudio pulseaudio-utils)
+# The shared table's server: HTTP, JSON, SQLite and PostgreSQL (whose server
+# its tests start in a scratch folder), and the unprivileged user they run it as.
+packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql
+           util-linux)
 
 missing=()
 for p in "${packages[@]}"; do

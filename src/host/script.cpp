@@ -342,6 +342,26 @@ std::string otherMaker(const MadeBy& madeBy) {
            ": another version may play it differently";
 }
 
+bool madeByNewer(const MadeBy& madeBy) {
+    if (madeBy.program != ProgramName) return false;
+    // Dotted numbers, compared number by number ("1.10.0" after "1.9.2").
+    const std::string mine = programVersion(), theirs = madeBy.version;
+    size_t a = 0, b = 0;
+    while (a < mine.size() || b < theirs.size()) {
+        unsigned long long x = 0, y = 0;
+        while (a < mine.size() && mine[a] != '.') x = x * 10 + unsigned(mine[a++] - '0') % 10;
+        while (b < theirs.size() && theirs[b] != '.') {
+            if (theirs[b] < '0' || theirs[b] > '9') return false;   // no version we can order
+            y = y * 10 + unsigned(theirs[b++] - '0');
+            if (y > 1000000000ULL) return true;
+        }
+        if (y != x) return y > x;
+        ++a;
+        ++b;
+    }
+    return false;
+}
+
 bool parseScript(const std::string& text, Script& script, std::string& error) {
     script = Script{};
     error.clear();

@@ -74,6 +74,10 @@ std::string madeByLine();
 // ..."); empty when the recording is this version's or says nothing.
 std::string otherMaker(const MadeBy& madeBy);
 
+// Whether `madeBy` names a later version of this program than this one,
+// whose recordings this one cannot be trusted to play.
+bool madeByNewer(const MadeBy& madeBy);
+
 struct Script {
     MadeBy madeBy;
     WallClock clock;   // date and time of day at program start

@@ -1,5 +1,6 @@
 // kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]
 // kelpar-headless --share FILE BASE_URL
+// kelpar-headless --send FILE URL
 // kelpar-headless --help | --version
 //
 // Runs the program on the headless machine in the current directory (its data
@@ -17,6 +18,9 @@
 // --share prints the link that plays the recorded game FILE in the page at
 // BASE_URL: BASE_URL#watch= and the script compressed with raw deflate, in
 // base64url.
+//
+// --send posts the recorded game FILE to the shared table's server at URL,
+// which replays it, and prints the row it kept (exit 1 when it refused it).
 //
 // A script with a `table` line (a recorded game) runs from that table in a
 // scratch folder of its own, removed at the end: the table of the folder it
@@ -36,9 +40,11 @@
 
 #include "host/base64.h"
 #include "host/headless/headless_backend.h"
+#include "host/film_link.h"
 #include "host/script.h"
 #include "host/web/page_facts.h"
 #include "scores/score_file.h"
+#include "server/send.h"
 #include "shell/file_places.h"
 #include "shell/kelpar.h"
 
@@ -53,6 +59,7 @@ constexpr long long LongestScript = 64LL << 20;
 const char* const usageText =
     "usage: kelpar-headless [--script FILE] [--tones FILE] [--limit SECONDS]\n"
     "       kelpar-headless --share FILE BASE_URL\n"
+    "       kelpar-headless --send FILE URL\n"
     "       kelpar-headless --help | --version\n";
 
 const char* const helpText =
@@ -66,6 +73,8 @@ const char* const helpText =
     "  --version         the version\n"
     "  --share FILE URL  print the link that plays the recorded game FILE in the\n"
     "                    page at URL\n"
+    "  --send FILE URL   send the recorded game FILE to the shared table at URL\n"
+    "                    (kelpar-scores), which replays it; prints its row\n"
     "\n"
     "A script line is one of (times in virtual seconds, in time order):\n"
     "  made-by PROGRAM VERSION   who made the recording (every recording has it);\n"
@@ -147,12 +156,21 @@ int share(const std::string& path, std::string baseUrl) {
     }
     if (baseUrl.empty()) return usage("--share wants the address of the page");
     baseUrl = baseUrl.substr(0, baseUrl.find('#'));
-    if (!rawDeflate(text, packed)) {
+    // The packed link: its version byte, then the packed inputs deflated.
+    if (!rawDeflate(platform::packFilm(script), packed)) {
         std::cerr << "kelpar-headless: cannot compress " << path << "\n";
         return 1;
     }
-    std::printf("%s%s%s\n", baseUrl.c_str(), platform::web::WatchPrefix,
-                platform::base64Encode(packed, platform::Base64Alphabet::Url).c_str());
+    const std::string link =
+        baseUrl + platform::web::WatchPrefix +
+        platform::base64Encode(char(platform::filmVersionByte(platform::FilmFormat)) + packed,
+                               platform::Base64Alphabet::Url);
+    std::printf("%s\n", link.c_str());
+    if (link.size() > platform::LinkLengthChatAppsKeep)
+        std::fprintf(stderr,
+                     "kelpar-headless: the link is %zu characters long; chat apps may cut a link "
+                     "over %zu, so send the recording itself where it must arrive whole\n",
+                     link.size(), platform::LinkLengthChatAppsKeep);
     return 0;
 }
 
@@ -191,6 +209,15 @@ public:
 int main(int argc, char** argv) {
     std::string scriptPath, tonesPath;
     platform::headless::RunOptions options;
+    if (argc >= 2 && std::string(argv[1]) == "--send") {
+        if (argc != 4) return usage("--send wants a recorded game and the table's address");
+        std::string text, reason;
+        if (!readFile(argv[2], text, reason)) {
+            std::cerr << "kelpar-headless: cannot read " << argv[2] << ": " << reason << "\n";
+            return ExitBadUse;
+        }
+        return server::sendRecording(text, argv[3], std::cout, std::cerr);
+    }
     if (argc >= 2 && std::string(argv[1]) == "--share") {
         if (argc != 4) return usage("--share wants a script file and the address of the page");
         return share(argv[2], argv[3]);

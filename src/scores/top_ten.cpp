@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "board/board.h"
 #include "board/status_panel.h"
@@ -42,6 +43,8 @@ int initialsLength = 0;
 int enteredTopTen = 0;
 // The scores of rows 1..11 as numbers while the new row is sorted in.
 std::array<int64_t, 12> sortKey{};
+// Who is told of a game's end (the program sets it, the game never does).
+std::function<void(const GameEnd&)> gameEndWatcher;
 
 // A score as a whole number, saturated at the ends of 64 bits.
 int64_t wholeScore(double score) {
@@ -234,6 +237,10 @@ bool askPlayAgain() {
 
 void showTopTen() { showTable(Under::Play); }
 
+void watchGameEnds(std::function<void(const GameEnd&)> watcher) {
+    gameEndWatcher = std::move(watcher);
+}
+
 bool finishGame() {
     drawTable(true);
 
@@ -245,6 +252,8 @@ bool finishGame() {
         waitForClick();
     else
         enterTopTen(newKey);
+    if (gameEndWatcher)
+        gameEndWatcher(GameEnd{enteredTopTen != 0 ? initials : "???", newKey, game.level});
     return askPlayAgain();
 }
 

@@ -52,6 +52,7 @@ import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSy
 import os from 'node:os';
 import zlib from 'node:zlib';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
@@ -418,14 +419,20 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   const runnerLink = execFileSync(path.resolve(runner), ['--share', path.join(scratch, 'game.txt'), `${url}index.html`])
     .toString().trim();
   rmSync(scratch, { recursive: true, force: true });
-  const unpacked = await page.evaluate(`(async () => {
-    const code = ${JSON.stringify(pageLink)}.split(${JSON.stringify(facts.watchPrefix)})[1].replace(/-/g, '+').replace(/_/g, '/');
+  // Both links are packed: the same version byte and, inflated, the same
+  // packed inputs (the deflaters differ, the packing is the game's own).
+  const inflated = (link) => page.evaluate(`(async () => {
+    const code = ${JSON.stringify(link)}.split(${JSON.stringify(facts.watchPrefix)})[1].replace(/-/g, '+').replace(/_/g, '/');
     const bytes = Uint8Array.from(atob(code), (c) => c.charCodeAt(0));
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new TextDecoder().decode(await new Response(stream).arrayBuffer());
+    const stream = new Blob([bytes.subarray(1)]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
+    return bytes[0] + ':' + btoa(String.fromCharCode(...new Uint8Array(await new Response(stream).arrayBuffer())));
   })()`);
-  check('the page\'s link of the game holds its recording', unpacked === recording,
-        pageLink.slice(0, 60));
+  const [pagePacked, runnerPacked] = [await inflated(pageLink), await inflated(runnerLink)];
+  const shareNote = await page.evaluate("document.getElementById('share-note').textContent");
+  check('the page\'s link of the game holds its recording, packed as the runner packs it',
+        pagePacked === runnerPacked && pagePacked.startsWith('15:') &&
+        shareNote.includes(`${pageLink.length} characters`),
+        `${pageLink.length} characters; ${shareNote}`);
 
   // The runner's link in the page: the film, with the watcher's input ignored.
   await page.send('Page.navigate', { url: runnerLink });
@@ -490,6 +497,25 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   compareShots(film, replay);
   check('the runner plays the recording to its end from its own table', /^ended /.test(replay.ended) && !replay.table,
         replay.ended.trim());
+
+  // A link of the first kind (the recording's text, deflated) still plays;
+  // one of a newer link format is refused with a word, and plays nothing.
+  const textLink = `${url}index.html${facts.watchPrefix}` +
+    zlib.deflateRawSync(Buffer.from(recording)).toString('base64url');
+  await page.send('Page.navigate', { url: textLink });
+  const oldFilm = await waitFor('the film of a text link', (s) => s.shown && s.watching, 20000)
+    .catch(() => null);
+  check('a link of the first kind still plays its film', oldFilm !== null);
+  const newer = Buffer.from([2 << 3 | 7, ...zlib.deflateRawSync(Buffer.from([1, 2, 3]))]);
+  await page.send('Page.navigate', { url: `${url}index.html${facts.watchPrefix}${newer.toString("base64url")}` });
+  let refusal = '';
+  for (let i = 0; i < 200 && !refusal.includes('cannot be watched'); ++i) {
+    await sleep(50);
+    refusal = await page.evaluate("document.getElementById('message-text').textContent").catch(() => '');
+  }
+  const refusedState = await state();
+  check('a link of a newer format is refused with a word and plays nothing',
+        refusal.includes('newer') && !refusedState.shown, refusal);
 
   // The watcher's table is the one they had; the page is the game again.
   await page.send('Page.navigate', { url: address });

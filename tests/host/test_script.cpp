@@ -296,3 +296,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{table4098.c_str(), "line 1: table wants"}));
 
 }  // namespace
+
+TEST(MadeBy, OnlyALaterVersionOfThisGameIsNewer) {
+    const std::string mine = platform::programVersion();
+    ASSERT_EQ(mine, "1.0.0");   // the table below is written for this version
+    const struct {
+        const char *program, *version;
+        bool newer;
+    } cases[] = {
+        {"kelpar", "1.0.0", false}, {"kelpar", "1.0.1", true},   {"kelpar", "0.9.9", false},
+        {"kelpar", "1.10.0", true}, {"kelpar", "2", true},       {"kelpar", "1.0", false},
+        {"kelpar", "1.0.0.1", true}, {"kelpar", "beta", false}, {"other", "9.0.0", false},
+        {"kelpar", "99999999999999999999", true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::madeByNewer({c.program, c.version}), c.newer)
+            << c.program << " " << c.version;
+}

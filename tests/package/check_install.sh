@@ -34,8 +34,9 @@ fi
 usr=$scratch/root/usr
 
 data=share/games/kelpar
-for f in games/kelpar games/kelpar-headless \
+for f in games/kelpar games/kelpar-headless games/kelpar-scores \
          share/man/man6/kelpar.6.gz share/man/man6/kelpar-headless.6.gz \
+         share/man/man6/kelpar-scores.6.gz lib/systemd/system/kelpar-scores.service \
          share/applications/io.github.kelpar.kelpar.desktop \
          share/metainfo/io.github.kelpar.kelpar.metainfo.xml \
          share/doc/kelpar/README.md.gz share/doc/kelpar/copyright share/doc/kelpar/changelog.gz \
@@ -48,7 +49,7 @@ for picture in $(zcat "$usr/share/doc/kelpar/README.md.gz" | grep -o '(docs/[^)]
   [ -f "$usr/share/doc/kelpar/$picture" ] || fail "the README shows $picture, not installed"
 done
 # The man pages, as man reads them: no warning from the formatter.
-for page in kelpar kelpar-headless; do
+for page in kelpar kelpar-headless kelpar-scores; do
   warnings=$(zcat "$usr/share/man/man6/$page.6.gz" | LC_ALL=C.UTF-8 MANWIDTH=80 \
              man --warnings -l - 2>&1 >/dev/null) || fail "man $page"
   [ -z "$warnings" ] || fail "man $page: $warnings"

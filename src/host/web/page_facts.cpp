@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "host/film_link.h"
 #include "host/script.h"
 #include "platform/screen.h"
 
@@ -48,6 +49,10 @@ std::string factsScript() {
         {"folder", quoted(PageFolder)},
         {"filmPath", quoted(FilmPath)},
         {"recordingPath", quoted(RecordingPath)},
+        {"packedFilmPath", quoted(PackedFilmPath)},
+        {"shareTextPath", quoted(ShareTextPath)},
+        {"sharePackedPath", quoted(SharePackedPath)},
+        {"linkLengthChatAppsKeep", std::to_string(LinkLengthChatAppsKeep)},
         {"watchPrefix", quoted(WatchPrefix)},
         {"longestFilm", std::to_string(LongestFilm)},
         {"fastestPace", number(FastestPace)},

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <string>
 
+#include "host/film_link.h"
 #include "platform/backend.h"
 
 namespace platform::web {
@@ -27,6 +28,13 @@ constexpr const char* PageFolder = KELPAR_WEB_FOLDER;
 // records its session here, for sharing.
 constexpr const char* FilmPath = "/tmp/kelpar-film.txt";
 constexpr const char* RecordingPath = "/tmp/kelpar-recording.txt";
+// A packed link's film: its version byte, then its packed inputs inflated
+// by the page, for the machine to unpack (host/film_link.h).
+constexpr const char* PackedFilmPath = "/tmp/kelpar-film.packed";
+// What the page asks to share (a recording's text), and the packed inputs
+// the machine makes of it, for the page to deflate after their version byte.
+constexpr const char* ShareTextPath = "/tmp/kelpar-share.txt";
+constexpr const char* SharePackedPath = "/tmp/kelpar-share.packed";
 // A shared game's link: the page's address, this, and the recording
 // compressed with raw deflate in base64url (kelpar-headless --share makes
 // the same link).
@@ -34,7 +42,7 @@ constexpr const char* WatchPrefix = "#watch=";
 // The longest film the page unpacks from a link or a file, and the machine
 // reads: a recorded game is some hundred kB, and what packs into more than
 // this is refused unread.
-constexpr size_t LongestFilm = 16 << 20;
+constexpr size_t LongestFilm = MaxFilmBytes;
 // The film's fastest pace (machine time per page time): the machine runs as
 // fast as the page lets it.
 constexpr double FastestPace = 1000;

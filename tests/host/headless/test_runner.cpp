@@ -9,6 +9,7 @@
 #include <zlib.h>
 
 #include "host/base64.h"
+#include "host/film_link.h"
 #include "host/script.h"
 #include "support/run_headless.h"
 
@@ -194,19 +195,25 @@ TEST_F(Runner, ShareMakesTheLinkThatHoldsTheScript) {
     const std::string code = o.output.substr(start.size(), o.output.size() - start.size() - 1);
     EXPECT_EQ(code.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
               std::string::npos);
+    // The packed link: its version byte, then the packed inputs deflated.
     std::string packed;
     ASSERT_TRUE(platform::base64Decode(code, packed, platform::Base64Alphabet::Url));
+    ASSERT_FALSE(packed.empty());
+    EXPECT_EQ(platform::filmFormatOf(uint8_t(packed[0])), platform::FilmFormat);
     z_stream stream{};
     ASSERT_EQ(inflateInit2(&stream, -15), Z_OK);
     std::string back(4096, '\0');
-    stream.next_in = reinterpret_cast<Bytef*>(packed.data());
-    stream.avail_in = static_cast<uInt>(packed.size());
+    stream.next_in = reinterpret_cast<Bytef*>(packed.data() + 1);
+    stream.avail_in = static_cast<uInt>(packed.size() - 1);
     stream.next_out = reinterpret_cast<Bytef*>(back.data());
     stream.avail_out = static_cast<uInt>(back.size());
     EXPECT_EQ(inflate(&stream, Z_FINISH), Z_STREAM_END);
     back.resize(stream.total_out);
     inflateEnd(&stream);
-    EXPECT_EQ(back, text);
+    std::string film, error;
+    ASSERT_TRUE(platform::unpackFilm(platform::FilmFormat, back, film, error)) << error;
+    EXPECT_EQ(film, "clock 11:00:00.00\ndate 01-15-1991\ntable none\nat 1.500000 key 13 28\n"
+                    "at 2.000000 close\n");
 
     // A file that is no script, or a missing one, gives no link.
     writeScript("at 1 wiggle\n");

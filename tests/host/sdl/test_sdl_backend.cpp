@@ -213,8 +213,17 @@ TEST_F(SdlBackendTest, ClosingTheWindowRaisesQuitFromPollsAndWaits) {
     close.window.event = SDL_WINDOWEVENT_CLOSE;
     push(close);
     push(ofType(SDL_QUIT));
-    EXPECT_THROW(backend.waitUntil(backend.nowMicros() + platform::PassMicros),
-                 platform::QuitRequested);
+    // (A machine behind the wall clock, as on a busy computer, ends its
+    // steps at once and takes the events when it has caught up.)
+    bool heard = false;
+    for (int pass = 0; pass < 5000 && !heard; ++pass) {
+        try {
+            backend.waitUntil(backend.nowMicros() + platform::PassMicros);
+        } catch (const platform::QuitRequested&) {
+            heard = true;
+        }
+    }
+    EXPECT_TRUE(heard);
     EXPECT_NO_THROW(backend.pumpEvents());
 
     // A close during a long wait ends it early.

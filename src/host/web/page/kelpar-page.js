@@ -508,12 +508,19 @@ var kelparPage = (function () {
   }
 
   // --- a game shared as a link, watched like a film --------------------------------
-  // A link holds a recording (the runner's script) compressed with deflate-raw
-  // in base64url after #watch=.  The page opened with one plays the recording
+  // A link holds a recording in base64url after #watch=: its inputs packed by
+  // the game (host/film_link.h) and compressed with deflate-raw after their
+  // version byte, or, in the first links, the recording's text compressed.  The page opened with one plays the recording
   // with the page's machine as the runner would, with its own table, and
   // never touches the browser's storage.
   const FilmFile = kelparFacts.filmPath, RecordingFile = kelparFacts.recordingPath;
   const WatchPrefix = kelparFacts.watchPrefix;
+  const PackedFilmFile = kelparFacts.packedFilmPath;
+  const ShareTextFile = kelparFacts.shareTextPath, SharePackedFile = kelparFacts.sharePackedPath;
+  // A packed link's first byte has these low bits; no deflate stream starts so.
+  const isPacked = (first) => (first & 7) === 7;
+  // Chat apps cut, or turn into attachments, links longer than this.
+  const LinkLengthChatAppsKeep = kelparFacts.linkLengthChatAppsKeep;
   // The film's Fastest button: the machine's fastest pace.
   document.getElementById('film-fastest').dataset.pace = String(kelparFacts.fastestPace);
 
@@ -560,10 +567,18 @@ var kelparPage = (function () {
     }
     return text;
   }
-  // The link that plays `script` (its text) on this page.
+  // The link that plays `script` (its text) on this page: the game packs
+  // its inputs, the page deflates them after their version byte.
   async function linkOf(script) {
-    const packed = await through(new CompressionStream('deflate-raw'), new TextEncoder().encode(script));
-    return location.origin + location.pathname + WatchPrefix + toBase64Url(packed);
+    FS.writeFile(ShareTextFile, script);
+    const refused = Module._kelparWebPackFilm();
+    const packed = FS.readFile(SharePackedFile);
+    if (refused) throw new Error(new TextDecoder().decode(packed));
+    const deflated = await through(new CompressionStream('deflate-raw'), packed.subarray(1));
+    const bytes = new Uint8Array(deflated.length + 1);
+    bytes[0] = packed[0];
+    bytes.set(deflated, 1);
+    return location.origin + location.pathname + WatchPrefix + toBase64Url(bytes);
   }
 
   const film = {
@@ -578,7 +593,17 @@ var kelparPage = (function () {
         try {
           // (Deflate packs at most about 1000 to 1: a longer link holds more.)
           if (film.link.length > LongestFilm) throw new RangeError(tooLongFilm);
-          FS.writeFile(FilmFile, await inflated(fromBase64Url(film.link)));
+          const bytes = fromBase64Url(film.link);
+          if (bytes.length > 0 && isPacked(bytes[0])) {
+            // The game unpacks it, and refuses a format it does not know.
+            const inputs = await inflated(bytes.subarray(1));
+            const packed = new Uint8Array(inputs.length + 1);
+            packed[0] = bytes[0];
+            packed.set(inputs, 1);
+            FS.writeFile(PackedFilmFile, packed);
+          } else {
+            FS.writeFile(FilmFile, await inflated(bytes));
+          }
         } catch (e) {
           filmRefused(e instanceof RangeError ? tooLongFilm : 'the link holds no recording a page can read');
           return;
@@ -609,6 +634,10 @@ var kelparPage = (function () {
     document.getElementById('film-pause').textContent = pace === 0 ? 'Play' : 'Pause';
     document.getElementById('film-state').textContent = film.over ? 'The recording has ended.' : '';
   }
+  // A film made by another version of the game plays with a line that says so.
+  function filmMaker(line) {
+    document.getElementById('film-maker').textContent = line;
+  }
   function filmRefused(why) {
     canvas.hidden = true;
     messageText.textContent = 'This link cannot be watched: ' + why + '.';
@@ -622,13 +651,29 @@ var kelparPage = (function () {
 
   // The link of the game just played, or of a recording file given to the page.
   const share = {
+    file: null,   // the object URL of the recording offered as a file
     async show(script) {
       const box = document.getElementById('share');
       const field = document.getElementById('share-link');
+      const note = document.getElementById('share-note');
+      const save = document.getElementById('share-save');
+      if (share.file) URL.revokeObjectURL(share.file);
+      share.file = URL.createObjectURL(new Blob([script], { type: 'text/plain' }));
+      save.href = share.file;
       try {
         field.value = await linkOf(script);
+        const length = field.value.length;
+        note.textContent = length > LinkLengthChatAppsKeep
+          ? 'The link is ' + length + ' characters long: chat apps may cut a link over ' +
+            LinkLengthChatAppsKeep + '. Send the recording as a file instead:'
+          : 'The link is ' + length + ' characters long.';
+        save.hidden = length <= LinkLengthChatAppsKeep;
       } catch (e) {
-        field.value = 'This browser cannot make the link (no CompressionStream).';
+        field.value = typeof CompressionStream === 'undefined'
+          ? 'This browser cannot make the link (no CompressionStream).'
+          : 'No link: ' + e.message;
+        note.textContent = 'The recording can be sent as a file:';
+        save.hidden = false;
       }
       box.hidden = false;
       field.select();
@@ -696,7 +741,7 @@ var kelparPage = (function () {
 
   return {
     localTime, addressNote, present, toneQueued, inputTaken, lockFile, unlockFile, keepFile, tell,
-    ended, restoreFiles,
+    ended, restoreFiles, filmMaker,
     clockMillis, sleep,
     pointerHint, filmState, filmRefused, linkOf,
     // What a player or a test may look at.
