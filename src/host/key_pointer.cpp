@@ -6,10 +6,9 @@
 
 namespace platform {
 
-namespace {
+using namespace bios;
 
-constexpr uint8_t ScanF2 = 60, ScanUp = 72, ScanDown = 80, ScanLeft = 75, ScanRight = 77,
-                  ScanDelete = 83;
+namespace {
 
 PointerStop nearest(const std::vector<PointerStop>& stops, int x, int y) {
     PointerStop best{x, y};
@@ -51,7 +50,7 @@ const char* KeyPointer::hint() {
 
 bool KeyPointer::take(const BiosKey& key, bool repeat, int x, int y, PointerAction& action) {
     action = PointerAction{};
-    if (key.ascii == 0 && key.scan == ScanF2) {
+    if (key == extended(ScanF2)) {
         if (repeat) return true;
         isOn = !isOn;
         // Switched on, the pointer goes to the stop nearest to it.
@@ -62,21 +61,20 @@ bool KeyPointer::take(const BiosKey& key, bool repeat, int x, int y, PointerActi
         return true;
     }
     if (!isOn) return false;
-    const bool extended = key.ascii == 0 || key.ascii == 0xE0;
+    const bool cursorKey = key.ascii == 0 || key.ascii == EnhancedPrefix;
     int dx = 0, dy = 0;
-    if (extended && key.scan == ScanUp) dy = -1;
-    else if (extended && key.scan == ScanDown) dy = 1;
-    else if (extended && key.scan == ScanLeft) dx = -1;
-    else if (extended && key.scan == ScanRight) dx = 1;
+    if (cursorKey && key.scan == ScanUp) dy = -1;
+    else if (cursorKey && key.scan == ScanDown) dy = 1;
+    else if (cursorKey && key.scan == ScanLeft) dx = -1;
+    else if (cursorKey && key.scan == ScanRight) dx = 1;
     if (dx != 0 || dy != 0) {
         PointerStop s;
         if (nextStop(pointerStops(), x, y, dx, dy, s)) action = {PointerAction::Move, s.x, s.y};
         return true;
     }
-    const bool left = (key.ascii == ' ' && key.scan == 57) || (key.ascii == 13 && key.scan == 28) ||
-                      (key.ascii == 10 && key.scan == 28);
-    const bool right = (key.ascii == 8 && key.scan == 14) || (key.ascii == 127 && key.scan == 14) ||
-                       (extended && key.scan == ScanDelete);
+    const bool left = key == Space || key == Enter || key == CtrlEnter;
+    const bool right =
+        key == Backspace || key == CtrlBackspace || (cursorKey && key.scan == ScanDelete);
     if (!left && !right) return false;
     action = {PointerAction::Click, x, y, left ? MouseButton::Left : MouseButton::Right};
     return true;

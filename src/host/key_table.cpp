@@ -4,6 +4,8 @@
 
 namespace platform {
 
+using namespace bios;
+
 namespace {
 
 // The cursor and page keys: scan code alone and with Ctrl.
@@ -12,10 +14,16 @@ struct NavigationKey {
     uint8_t scan, ctrlScan;
 };
 constexpr NavigationKey NavigationKeys[] = {
-    {KeyName::Up, 72, 141},       {KeyName::Down, 80, 145},   {KeyName::Left, 75, 115},
-    {KeyName::Right, 77, 116},    {KeyName::Home, 71, 119},   {KeyName::End, 79, 117},
-    {KeyName::PageUp, 73, 132},   {KeyName::PageDown, 81, 118},
-    {KeyName::Insert, 82, 146},   {KeyName::Delete, 83, 147},
+    {KeyName::Up, ScanUp, ScanCtrlUp},
+    {KeyName::Down, ScanDown, ScanCtrlDown},
+    {KeyName::Left, ScanLeft, ScanCtrlLeft},
+    {KeyName::Right, ScanRight, ScanCtrlRight},
+    {KeyName::Home, ScanHome, ScanCtrlHome},
+    {KeyName::End, ScanEnd, ScanCtrlEnd},
+    {KeyName::PageUp, ScanPageUp, ScanCtrlPageUp},
+    {KeyName::PageDown, ScanPageDown, ScanCtrlPageDown},
+    {KeyName::Insert, ScanInsert, ScanCtrlInsert},
+    {KeyName::Delete, ScanDelete, ScanCtrlDelete},
 };
 
 // Keys with a character of their own: plain and with Ctrl (0/0: no code).
@@ -24,14 +32,11 @@ struct ControlKey {
     BiosKey plain, ctrl;
 };
 constexpr ControlKey ControlKeys[] = {
-    {KeyName::Enter, {13, 28}, {10, 28}},
-    {KeyName::Escape, {27, 1}, {27, 1}},
-    {KeyName::Backspace, {8, 14}, {127, 14}},
-    {KeyName::Tab, {9, 15}, {0, 0}},
+    {KeyName::Enter, Enter, CtrlEnter},
+    {KeyName::Escape, Escape, Escape},
+    {KeyName::Backspace, Backspace, CtrlBackspace},
+    {KeyName::Tab, Tab, {}},
 };
-
-constexpr uint8_t LetterScan[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                    49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
 
 }  // namespace
 
@@ -44,17 +49,18 @@ bool biosKeyOf(const KeyPress& press, BiosKey& result) {
     }
     for (const NavigationKey& k : NavigationKeys) {
         if (press.name != k.name) continue;
-        result = {0, press.ctrl ? k.ctrlScan : k.scan};
+        result = extended(press.ctrl ? k.ctrlScan : k.scan);
         return true;
     }
     if (press.name >= KeyName::F1 && press.name <= KeyName::F10) {
         if (press.ctrl) return false;
         const int index = static_cast<int>(press.name) - static_cast<int>(KeyName::F1);
-        result = {0, static_cast<uint8_t>(59 + index)};
+        result = extended(static_cast<uint8_t>(ScanF1 + index));
         return true;
     }
     if (press.ctrl && press.name == KeyName::Other && press.letter >= 0 && press.letter < 26) {
-        result = {static_cast<uint8_t>(press.letter + 1), LetterScan[press.letter]};
+        const char letter = static_cast<char>('A' + press.letter);
+        result = {ctrlLetter(letter), usScanCode(letter)};
         return true;
     }
     return false;

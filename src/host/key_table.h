@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace platform {
+#include "platform/bios_keys.h"
 
-struct BiosKey {
-    uint8_t ascii = 0, scan = 0;
-    bool operator==(const BiosKey&) const = default;
-};
+namespace platform {
 
 // The keys the program reads that type no character of their own.
 enum class KeyName {

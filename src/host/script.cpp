@@ -165,7 +165,8 @@ bool parsePosition(LineReader& reader, ScriptEvent& event, std::string& problem)
     const auto x = integer(xs, 0, ScreenWidth - 1);
     const auto y = integer(ys, 0, ScreenHeight - 1);
     if (!x || !y) {
-        problem = "a position is X Y with X 0..639 and Y 0..349, got '" + xs + " " + ys + "'";
+        problem = "a position is X Y with X 0.." + std::to_string(ScreenWidth - 1) + " and Y 0.." +
+                  std::to_string(ScreenHeight - 1) + ", got '" + xs + " " + ys + "'";
         return false;
     }
     event.x = *x;

@@ -12,9 +12,11 @@ namespace info {
 
 namespace {
 
-constexpr int Esc = 27;
-constexpr int ScanPgUp = 73, ScanPgDn = 81, ScanUp = 72, ScanDown = 80;
-constexpr int CtrlR = 18, CtrlC = 3, CtrlE = 5, CtrlX = 24;
+using namespace platform::bios;
+
+// Ctrl with the letters of the old editors' page and line keys.
+constexpr int CtrlR = ctrlLetter('R'), CtrlC = ctrlLetter('C'), CtrlE = ctrlLetter('E'),
+              CtrlX = ctrlLetter('X');
 
 // The window's rows show lines topLine.. from cell row 3, column 5, each
 // row repainted in full: headings ("#") yellow without their mark, "&"
@@ -41,9 +43,9 @@ void showPage(const std::vector<std::string>& lines, int topLine, int lastLine) 
 }  // namespace
 
 int scrolledTopLine(int topLine, int lastLine, int keyAscii, int keyScan) {
-    if (keyAscii == Esc) return 0;
-    if (keyScan == ScanPgUp || keyAscii == CtrlR) return std::max(topLine - 20, 1);
-    if (keyScan == ScanPgDn || keyAscii == CtrlC) {
+    if (keyAscii == AsciiEscape) return 0;
+    if (keyScan == ScanPageUp || keyAscii == CtrlR) return std::max(topLine - 20, 1);
+    if (keyScan == ScanPageDown || keyAscii == CtrlC) {
         int top = topLine + 20;
         if (top > lastLine - 20) top = lastLine - 19;
         return std::max(top, 1);
@@ -55,7 +57,7 @@ int scrolledTopLine(int topLine, int lastLine, int keyAscii, int keyScan) {
 
 void viewTextFile(int& which) {
     const bool directions = which == 1;
-    platform::drawBox(0, 0, 639, 349, 9, true);
+    platform::drawBox(0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1, 9, true);
     platform::drawBox(6, 4, 632, 344, 1, true);
     platform::drawBox(7, 5, 631, 343, 0, false);
     toolkit::printTextAtCell("ARROW KEYS/PGUP/PGDWN TO SCROLL       <ESC> TO EXIT", 24, 14, 14, 1);

@@ -16,11 +16,11 @@
 
 namespace platform {
 
+using namespace bios;
+
 namespace {
 
 constexpr size_t KeyBufferSize = 15;   // the BIOS ring holds 16 words, one stays free
-constexpr uint8_t InsertScan = 82;
-constexpr uint8_t EnhancedPrefix = 0xE0;   // character byte of the separate cursor block
 
 // Bits of the BIOS keyboard flag byte.
 constexpr uint8_t InsertFlag = 0x80;
@@ -28,12 +28,8 @@ constexpr uint8_t CapsLockFlag = 0x40;
 constexpr uint8_t NumLockFlag = 0x20;
 constexpr uint8_t ScrollLockFlag = 0x10;
 
-struct Key {
-    uint8_t ascii, scan;
-};
-
 struct InputState {
-    std::deque<Key> keys;
+    std::deque<BiosKey> keys;
     uint8_t keyboardFlags = 0;
     MouseState mouse;
 };
@@ -53,7 +49,7 @@ constexpr KeyRow UsRows[] = {
     {16, "qwertyuiop[]", "QWERTYUIOP{}"},
     {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
     {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {57, " ", " "},
+    {ScanSpace, " ", " "},
 };
 
 constexpr std::array<uint8_t, 128> makeScanTable() {
@@ -102,7 +98,7 @@ bool takeKey(int& ascii, int& scan) {
         scan = 0;
         return false;
     }
-    const Key key = input.keys.front();
+    const BiosKey key = input.keys.front();
     input.keys.pop_front();
     // The enhanced keyboard marks its separate cursor block with 0xE0; it
     // reports like the numeric-pad cursor keys.
@@ -130,7 +126,7 @@ uint8_t usScanCode(char c) {
 void pushKey(uint8_t ascii, uint8_t scan) {
     // The keyboard flips the Insert toggle on the press itself, whether or
     // not the buffer has room for the key.
-    if (scan == InsertScan && (ascii == 0 || ascii == EnhancedPrefix))
+    if (scan == ScanInsert && (ascii == 0 || ascii == EnhancedPrefix))
         input.keyboardFlags ^= InsertFlag;
     if (input.keys.size() >= KeyBufferSize) return;   // the BIOS drops it
     input.keys.push_back({ascii, scan});

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/bios_keys.h"
+#include "platform/screen.h"
+
 namespace platform {
 
 // --- what the program calls ---------------------------------------------
@@ -31,15 +34,15 @@ enum class MouseButton { Left, Right };
 uint8_t usScanCode(char c);
 
 // A key enters the BIOS buffer (15 keys; further keys are dropped, as the
-// BIOS does).  The Insert key (scan 82) also flips the Insert toggle.
+// BIOS does).  The Insert key (bios::ScanInsert) also flips the Insert toggle.
 void pushKey(uint8_t ascii, uint8_t scan);
 void mouseMovedTo(int x, int y);       // page pixels, clamped to the range
 void mouseButtonDown(MouseButton button);
 
 struct MouseState {
     bool installed = false;   // set by resetMouse
-    int x = 320, y = 175;
-    int minX = 0, minY = 0, maxX = 639, maxY = 349;
+    int x = ScreenWidth / 2, y = ScreenHeight / 2;
+    int minX = 0, minY = 0, maxX = ScreenWidth - 1, maxY = ScreenHeight - 1;
     int cursorCounter = -1;   // the pointer shows while this is 0
     int leftPresses = 0, rightPresses = 0;
 };

@@ -204,7 +204,7 @@ PassResult playPass() {
     int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
     platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
 
-    if (level.doublePoints == 0 && keyAscii == 27 && keyScan == 1)
+    if (level.doublePoints == 0 && platform::bios::Escape.is(keyAscii, keyScan))
         return confirmQuit() ? PassResult::Quit : PassResult::Continue;
 
     // The move tick comes on every pass while double points run.

@@ -136,7 +136,7 @@ FlowState startUp() {
 
     // The mouse; the pointer may not reach the bottom row.
     platform::resetMouse(run.mouseButtons);
-    platform::setMouseRange(0, 0, 639, 348);
+    platform::setMouseRange(0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 2);
 
     level.renewCol.fill(0);
     level.renewRow.fill(0);

@@ -22,12 +22,13 @@ constexpr int OverwriteCursorTop = CellHeight - 1;                   // 13
 constexpr int BlinkTicks = 3;
 constexpr size_t MaxWidth = size_t(1) << 20;
 
-// Keys with a character code of their own.
-constexpr int CtrlA = 1, CtrlD = 4, CtrlF = 6, CtrlG = 7, BackspaceKey = 8, EnterKey = 13,
-              CtrlQ = 17, CtrlS = 19, CtrlT = 20, CtrlV = 22, CtrlY = 25, EscKey = 27;
-// Two-character keys: character 0 and these scan codes.
-constexpr int HomeScan = 71, LeftScan = 75, RightScan = 77, EndScan = 79, InsertScan = 82,
-              DeleteScan = 83, CtrlLeftScan = 115, CtrlRightScan = 116, CtrlEndScan = 117;
+using namespace platform::bios;
+
+// Keys with a character code of their own; the two-character keys (character
+// 0) are told by their scan codes.
+constexpr int CtrlA = ctrlLetter('A'), CtrlD = ctrlLetter('D'), CtrlF = ctrlLetter('F'),
+              CtrlG = ctrlLetter('G'), CtrlQ = ctrlLetter('Q'), CtrlS = ctrlLetter('S'),
+              CtrlT = ctrlLetter('T'), CtrlV = ctrlLetter('V'), CtrlY = ctrlLetter('Y');
 
 struct Key {
     int code = 0;   // the character; 0 for a two-character key
@@ -186,15 +187,15 @@ void handlePrefixed(Field& f, const Key& key) {
 
 void handleExtended(Field& f, int scan) {
     switch (scan) {
-    case LeftScan: f.p = std::max(f.p - 1, 1); break;
-    case RightScan: if (f.p <= f.width) ++f.p; break;
-    case HomeScan: f.p = 1; break;
-    case EndScan: f.p = length(f) + 1; break;
-    case CtrlLeftScan: wordLeft(f); break;
-    case CtrlRightScan: wordRight(f); break;
-    case DeleteScan: deleteAtCursor(f); break;
-    case CtrlEndScan: cutAtCursor(f); break;
-    case InsertScan: readInsertToggle(f); break;   // the keyboard has flipped it
+    case ScanLeft: f.p = std::max(f.p - 1, 1); break;
+    case ScanRight: if (f.p <= f.width) ++f.p; break;
+    case ScanHome: f.p = 1; break;
+    case ScanEnd: f.p = length(f) + 1; break;
+    case ScanCtrlLeft: wordLeft(f); break;
+    case ScanCtrlRight: wordRight(f); break;
+    case ScanDelete: deleteAtCursor(f); break;
+    case ScanCtrlEnd: cutAtCursor(f); break;
+    case ScanInsert: readInsertToggle(f); break;   // the keyboard has flipped it
     default: break;                                // other extended keys mean nothing
     }
 }
@@ -215,7 +216,7 @@ void handleKey(Field& f, const Key& key, int allowedClasses, int mustFill, int& 
     case CtrlA: wordLeft(f); break;
     case CtrlF: wordRight(f); break;
     case CtrlG: deleteAtCursor(f); break;
-    case BackspaceKey:
+    case AsciiBackspace:
         if (f.p > 1) {
             --f.p;
             deleteAtCursor(f);
@@ -228,11 +229,11 @@ void handleKey(Field& f, const Key& key, int allowedClasses, int mustFill, int& 
         chooseCursorShape(f);
         break;
     case CtrlQ: f.prefixQ = true; break;
-    case EnterKey:
-        if (mustFill != -1 || length(f) >= f.width) exitKey = EnterKey;
+    case AsciiEnter:
+        if (mustFill != -1 || length(f) >= f.width) exitKey = AsciiEnter;
         break;
-    case EscKey:
-        if (mustFill != -1) exitKey = EscKey;
+    case AsciiEscape:
+        if (mustFill != -1) exitKey = AsciiEscape;
         break;
     default:
         if (key.code >= 32 && key.code != 127) typeCharacter(f, (unsigned char)key.code, allowedClasses);

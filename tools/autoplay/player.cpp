@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/bios_keys.h"
+#include "platform/input.h"
+
 namespace autoplay {
 
 namespace {
@@ -16,6 +19,13 @@ std::string timeText(double t) {
     std::snprintf(text, sizeof text, "%.3f", t);
     return text;
 }
+
+// A script's key line.
+std::string keyLine(platform::BiosKey key) {
+    return "key " + std::to_string(key.ascii) + " " + std::to_string(key.scan);
+}
+
+platform::BiosKey letterKey(char letter) { return {uint8_t(letter), platform::usScanCode(letter)}; }
 
 }  // namespace
 
@@ -154,7 +164,7 @@ int Player::run() {
         const bool again = screen == lastScreen;
         switch (screen) {
         case Screen::Directions:
-            at(t + 0.05, "key 27 1");
+            at(t + 0.05, keyLine(platform::bios::Escape));
             break;
         case Screen::BoatFacts:
         case Screen::BonusFacts:
@@ -191,7 +201,7 @@ int Player::run() {
             endLevel(t);
             // Typed again at the next look if the field did not take them.
             at(t + 0.05, "type " + options.initials);
-            at(t + 0.1, "key 13 28");
+            at(t + 0.1, keyLine(platform::bios::Enter));
             break;
         case Screen::PlayAgain:
             endLevel(t);
@@ -208,7 +218,7 @@ int Player::run() {
                             gameScore + shownScoreLag);
                 std::fflush(stdout);
                 const bool more = gamesDone < options.games;
-                at(t + 0.05, more ? "key 121 21" : "key 110 49");
+                at(t + 0.05, keyLine(letterKey(more ? 'y' : 'n')));
                 level = gameScore = shownScoreLag = 0;
                 bonusThreshold = 2500;
             }
