@@ -52,7 +52,6 @@ import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSy
 import os from 'node:os';
 import zlib from 'node:zlib';
 import path from 'node:path';
-import zlib from 'node:zlib';
 import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
