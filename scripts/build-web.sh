@@ -26,13 +26,17 @@ cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset ke
 emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DKELPAR_HOST_BUILD="$PWD/build" >/dev/null
 cmake --build "$tree" -j "$jobs"
 
-files=(index.html kelpar-page.js kelpar-table.js kelpar-audio.js manifest.webmanifest kelpar.js kelpar.wasm kelpar.data)
+files=(index.html kelpar-page.js kelpar-table.js kelpar-shared.js kelpar-audio.js manifest.webmanifest kelpar.js kelpar.wasm kelpar.data)
 icons=(48 192 512)
 stage=$(mktemp -d "$PWD/build-web-new.XXXXXX")
 trap 'rm -rf "$stage"' EXIT
 mkdir -p "$stage/icons"
 for file in "${files[@]}"; do cp "$tree/$file" "$stage/$file"; done
 cp build/kelpar-facts.js "$stage/kelpar-facts.js"
+# The shared table's address the page starts with (KELPAR_TABLE_URL; empty: none).
+table_url=${KELPAR_TABLE_URL:-}
+case "$table_url" in *'|'*|*'&'*|*'\'*|*"'"*) echo "KELPAR_TABLE_URL: not an address: $table_url" >&2; exit 2 ;; esac
+sed -i "s|@KELPAR_TABLE_URL@|$table_url|" "$stage/kelpar-shared.js"
 for size in "${icons[@]}"; do build/kelpar-assets --icon "$size:$stage/icons/kelpar-$size.png"; done
 published=("${files[@]}" kelpar-facts.js)
 for size in "${icons[@]}"; do published+=("icons/kelpar-$size.png"); done

@@ -22,9 +22,10 @@ packages+=(xvfb xdotool x11-apps)
 # The desktop figures with a sound server: PulseAudio with a null sink.
 packages+=(pulseaudio pulseaudio-utils)
 # The shared table's server: HTTP, JSON, SQLite and PostgreSQL (whose server
-# its tests start in a scratch folder), and the unprivileged user they run it as.
+# its tests start in a scratch folder), the unprivileged user they run it as, and
+# the client of its bench.
 packages+=(libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev sqlite3 libpq-dev postgresql
-           util-linux)
+           util-linux curl)
 
 missing=()
 for p in "${packages[@]}"; do

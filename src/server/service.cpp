@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -108,6 +109,17 @@ void refuse(httplib::Response& res, int status, const std::string& reason) {
     answerJson(res, status, json{{"error", reason}});
 }
 
+// A route's work; a database that fails is told as 503, to be tried again.
+template <class Work> void guard(httplib::Response& res, Work&& work) {
+    try {
+        work();
+    } catch (const StoreError& failed) {
+        std::fprintf(stderr, "kelpar-scores: the database failed: %s\n", failed.what());
+        res.set_header("Retry-After", std::to_string(RetryAfterSeconds));
+        refuse(res, 503, "the table cannot be reached just now");
+    }
+}
+
 }  // namespace
 
 std::string gameJson(const StoredGame& game) {
@@ -141,20 +153,44 @@ struct Service::Parts {
         res.set_header("Vary", "Origin");
     }
 
-    void submit(const httplib::Request& req, httplib::Response& res) {
+    // The body is read as it is, whatever type it says it has (a form's
+    // body is not parsed), and no further than a recording may be.
+    void submit(const httplib::Request& req, httplib::Response& res,
+                const httplib::ContentReader& reader) {
         if (!rate.allow(req.remote_addr)) {
             res.set_header("Retry-After", std::to_string(RetryAfterSeconds));
             return refuse(res, 429, "too many recordings from this address: wait a little");
         }
-        const Checked checked = checkRecording(req.body);
+        std::string body;
+        const bool whole = reader([&](const char* data, size_t length) {
+            body.append(data, std::min(length, MaxRecordingBytes + 1 - body.size()));
+            return body.size() <= MaxRecordingBytes;
+        });
+        // (A body announced as longer than a recording is not read at all.)
+        const bool announcedLonger =
+            std::strtoull(req.get_header_value("Content-Length").c_str(), nullptr, 10) >
+            MaxRecordingBytes;
+        if (!whole && body.size() <= MaxRecordingBytes && !announcedLonger)
+            return refuse(res, 400, "the body could not be read whole");
+        if (body.size() > MaxRecordingBytes || announcedLonger)
+            return refuse(res, 413, "a recording is at most " +
+                                        std::to_string(MaxRecordingBytes / 1024) + " KiB");
+        const Checked checked = checkRecording(body);
         if (checked.status != 0) return refuse(res, checked.status, checked.reason);
+        // A recording kept already is not played again.
+        const std::string id = recordingId(body);
+        if (const auto kept = store.find(id)) {
+            res.status = 200;
+            res.set_content(gameJson(*kept) + "\n", "application/json");
+            return;
+        }
         if (!pool.enter()) {
             res.set_header("Retry-After", std::to_string(RetryAfterSeconds));
             return refuse(res, 503, "every replay is busy: send it again in a moment");
         }
         Replayed replayed;
         try {
-            replayed = replayInChild(self, req.body);
+            replayed = replayInChild(self, body);
         } catch (...) {
             pool.leave();
             throw;
@@ -163,13 +199,13 @@ struct Service::Parts {
         if (replayed.status != 0) return refuse(res, replayed.status, replayed.reason);
 
         NewGame game;
-        game.id = recordingId(req.body);
+        game.id = id;
         game.initials = replayed.end.initials;
         game.score = replayed.end.score;
         game.level = replayed.end.level;
         if (const auto day = dailyDayOf(checked.start)) game.day = dayText(*day);
         game.played = utcNow();
-        game.recording = req.body;
+        game.recording = body;
         bool fresh = false;
         const StoredGame stored = store.keep(game, fresh);
         res.status = fresh ? 201 : 200;
@@ -248,23 +284,15 @@ bool Service::run(const std::function<void(int port)>& listening, std::string& e
     http.set_write_timeout(10, 0);
     http.set_keep_alive_timeout(2);
 
-    // Every answer, a refusal of httplib's own too, carries the CORS header
-    // for a page it is told of.
-    auto guarded = [&p](void (Parts::*route)(const httplib::Request&, httplib::Response&)) {
-        return [&p, route](const httplib::Request& req, httplib::Response& res) {
-            try {
-                (p.*route)(req, res);
-            } catch (const StoreError& failed) {
-                std::fprintf(stderr, "kelpar-scores: the database failed: %s\n", failed.what());
-                res.set_header("Retry-After", std::to_string(RetryAfterSeconds));
-                refuse(res, 503, "the table cannot be reached just now");
-            }
-        };
-    };
-    http.Post("/api/games", guarded(&Parts::submit));
-    http.Get("/api/table", guarded(&Parts::table));
-    http.Get(R"(/api/games/([0-9a-f]{64}))", guarded(&Parts::recording));
-    http.Get("/api/daily", guarded(&Parts::daily));
+    using Req = const httplib::Request&;
+    using Res = httplib::Response&;
+    http.Post("/api/games", [&p](Req req, Res res, const httplib::ContentReader& reader) {
+        guard(res, [&] { p.submit(req, res, reader); });
+    });
+    http.Get("/api/table", [&p](Req req, Res res) { guard(res, [&] { p.table(req, res); }); });
+    http.Get(R"(/api/games/([0-9a-f]{64}))",
+             [&p](Req req, Res res) { guard(res, [&] { p.recording(req, res); }); });
+    http.Get("/api/daily", [&p](Req req, Res res) { guard(res, [&] { p.daily(req, res); }); });
     http.Options(R"(/api/.*)", [&p](const httplib::Request& req, httplib::Response& res) {
         p.allowOrigin(req, res);
         res.set_header("Access-Control-Allow-Methods", "GET, POST");

@@ -61,30 +61,10 @@ StoredGame Store::keep(const NewGame& game, bool& fresh) {
                  Value::of(int64_t(game.level)), Value::of(game.day), Value::of(game.played),
                  Value::of(game.recording)});
             fresh = !inserted.empty();
-            const Rows rows = db->run(
-                "SELECT seq, initials, score, level, day, played FROM games WHERE id = ?",
-                {Value::of(game.id)});
-            if (rows.empty()) throw StoreError("the row just kept is not there");
-            const auto& row = rows[0];
-            StoredGame stored;
-            stored.id = game.id;
-            const int64_t seq = number(row[0]);
-            stored.initials = row[1].value_or("");
-            stored.score = number(row[2]);
-            stored.level = int(number(row[3]));
-            stored.day = row[4];
-            stored.played = row[5].value_or("");
-            const Value score = Value::of(stored.score), order = Value::of(seq);
-            stored.rank = 1 + number(db->run("SELECT COUNT(*) FROM games WHERE score > ?"
-                                             " OR (score = ? AND seq < ?)",
-                                             {score, score, order})[0][0]);
-            if (stored.day)
-                stored.dayRank =
-                    1 + number(db->run("SELECT COUNT(*) FROM games WHERE day = ? AND"
-                                       " (score > ? OR (score = ? AND seq < ?))",
-                                       {Value::of(stored.day), score, score, order})[0][0]);
+            const std::optional<StoredGame> stored = rowOf(game.id);
+            if (!stored) throw StoreError("the row just kept is not there");
             db->run("COMMIT");
-            return stored;
+            return *stored;
         } catch (...) {
             try {
                 db->run("ROLLBACK");
@@ -93,6 +73,35 @@ StoredGame Store::keep(const NewGame& game, bool& fresh) {
             throw;
         }
     });
+}
+
+std::optional<StoredGame> Store::rowOf(const std::string& id) {
+    const Rows rows =
+        db->run("SELECT seq, initials, score, level, day, played FROM games WHERE id = ?",
+                {Value::of(id)});
+    if (rows.empty()) return std::nullopt;
+    const auto& row = rows[0];
+    StoredGame stored;
+    stored.id = id;
+    const int64_t seq = number(row[0]);
+    stored.initials = row[1].value_or("");
+    stored.score = number(row[2]);
+    stored.level = int(number(row[3]));
+    stored.day = row[4];
+    stored.played = row[5].value_or("");
+    const Value score = Value::of(stored.score), order = Value::of(seq);
+    stored.rank = 1 + number(db->run("SELECT COUNT(*) FROM games WHERE score > ?"
+                                     " OR (score = ? AND seq < ?)",
+                                     {score, score, order})[0][0]);
+    if (stored.day)
+        stored.dayRank = 1 + number(db->run("SELECT COUNT(*) FROM games WHERE day = ? AND"
+                                            " (score > ? OR (score = ? AND seq < ?))",
+                                            {Value::of(stored.day), score, score, order})[0][0]);
+    return stored;
+}
+
+std::optional<StoredGame> Store::find(const std::string& id) {
+    return locked([&] { return rowOf(id); });
 }
 
 std::vector<TableRow> Store::table(const std::optional<std::string>& day, int limit) {

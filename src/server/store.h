@@ -86,8 +86,11 @@ public:
     // goes to the row that came first).
     std::vector<TableRow> table(const std::optional<std::string>& day, int limit);
     std::optional<std::string> recording(const std::string& id);
+    // The row of a recording kept already, with its ranks now.
+    std::optional<StoredGame> find(const std::string& id);
 
 private:
+    std::optional<StoredGame> rowOf(const std::string& id);
     template <class F> auto locked(F&& work);
     std::mutex mutex;
     std::unique_ptr<Connection> db;

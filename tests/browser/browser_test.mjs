@@ -28,7 +28,8 @@
 //   - a hidden tab stops the machine's clock and mutes the speaker, and the
 //     game goes on when the tab is shown again;
 //   - the end page shows its message and its button alone (what is drawn,
-//     not the attributes), with the buttons that share the game;
+//     not the attributes), with the buttons that share the game and the
+//     one of the shared table (no table's address is set);
 //   - the game just played, shared as a link (the page's own and the
 //     runner's --share of the page's recording) and watched: the film's
 //     screens are the runner's for that recording, "Next level" runs fast to
@@ -264,7 +265,7 @@ function player(page) {
         if (r.width > 1 && r.height > 1 && style.visibility === 'visible' && +style.opacity > 0)
           shown.push(e.id || e.tagName);
       }
-      const boxes = ['message-text', 'again', 'share-tools'].map((id) => {
+      const boxes = ['message-text', 'again', 'share-tools', 'table-tools'].map((id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return [r.left, r.top, r.right, r.bottom];
       });
@@ -297,7 +298,8 @@ function player(page) {
 function checkEndPage(who, end) {
   check(`${who}: the end page shows "KELPAR has ended." and "Play again" alone`,
         end.text === 'KELPAR has ended.' && end.again === 'Play again' &&
-        end.shown.join(' ') === 'message message-text again share-tools share-game share-file-button' &&
+        end.shown.join(' ') ===
+            'message message-text again share-tools share-game share-file-button table-tools table-show' &&
         end.stray === 0,
         `${end.text} / shown: ${end.shown.join(' ')} / ${end.stray} pixels drawn elsewhere`);
 }

@@ -215,11 +215,11 @@ ServerProcess::~ServerProcess() {
 }
 
 Answer post(int port, const std::string& path, const std::string& body,
-            const std::string& origin) {
+            const std::string& origin, const std::string& type) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(60, 0);
     client.set_write_timeout(60, 0);
-    return answerOf(client.Post(path.c_str(), headersFor(origin), body, "text/plain"));
+    return answerOf(client.Post(path.c_str(), headersFor(origin), body, type.c_str()));
 }
 
 Answer get(int port, const std::string& path, const std::string& origin) {

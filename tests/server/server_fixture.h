@@ -42,7 +42,7 @@ struct Answer {
     std::string allowOrigin;   // Access-Control-Allow-Origin
 };
 Answer post(int port, const std::string& path, const std::string& body,
-            const std::string& origin = "");
+            const std::string& origin = "", const std::string& type = "text/plain");
 Answer get(int port, const std::string& path, const std::string& origin = "");
 
 // A whole game as the game records it: started on a first run (`table

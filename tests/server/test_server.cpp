@@ -75,10 +75,13 @@ TEST_P(ScoreServer, AGameIsKeptWithTheRowTheRunnersReplayGivesAndNoClaimCounts) 
     EXPECT_TRUE(row["day"].is_null());
     EXPECT_EQ(row["id"], server::recordingId(game.text));
 
-    // The same recording again is the same row, answered 200.
-    const Answer again = post(port, "/api/games", game.text);
-    ASSERT_EQ(again.status, 200) << again.body;
-    EXPECT_EQ(json::parse(again.body), row);
+    // The same recording again is the same row, answered 200, whatever type
+    // its body says it has.
+    for (const char* type : {"text/plain", "application/x-www-form-urlencoded"}) {
+        const Answer again = post(port, "/api/games", game.text, "", type);
+        ASSERT_EQ(again.status, 200) << type << ": " << again.body;
+        EXPECT_EQ(json::parse(again.body), row);
+    }
 
     // A claim in the query, in a comment or in a line the game never reads
     // changes nothing the table says.

@@ -489,6 +489,7 @@ var kelparPage = (function () {
       messageText.textContent = status === 0 ? 'KELPAR has ended.' : 'KELPAR has ended (status ' + status + ').';
     again.textContent = film.link !== null ? 'Watch again' : 'Play again';
     share.showAtEnd();
+    document.dispatchEvent(new Event('kelpar-ended'));
     again.hidden = false;
     message.hidden = false;
     again.focus();
@@ -744,6 +745,7 @@ var kelparPage = (function () {
     ended, restoreFiles, filmMaker,
     clockMillis, sleep,
     pointerHint, filmState, filmRefused, linkOf,
+    recording: () => share.recording(),
     // What a player or a test may look at.
     pageCanvas: page,
     screenCanvas: canvas,
