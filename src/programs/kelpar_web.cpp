@@ -39,6 +39,8 @@ EM_JS(void, webProgramEnded, (int status), { kelparPage.ended(status); });
 EM_JS(void, webFilmRefused, (const char* why), { kelparPage.filmRefused(UTF8ToString(why)); });
 // The film plays, made by another version of the game: the page says which.
 EM_JS(void, webFilmMaker, (const char* line), { kelparPage.filmMaker(UTF8ToString(line)); });
+// A level of the player's own game begins (the page may say a word then).
+EM_JS(void, webLevelStarted, (), { kelparPage.levelStarted(); });
 
 // The whole file; `tooLong` when it holds more than the longest film (and
 // then no more of it is read).
@@ -154,6 +156,7 @@ int main() {
         });
     } else {
         platform::setPointerStops(play::keyboardPointerStops());
+        play::setLevelStartHook([] { webLevelStarted(); });
     }
     const platform::TableAtStart table = platform::tableAtStart(scores::ScoreFileName);
     backend.open();

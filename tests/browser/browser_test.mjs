@@ -533,9 +533,22 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
     await page.send('Input.dispatchKeyEvent', { type: 'keyUp', key, code, windowsVirtualKeyCode: keyCode });
   };
   const mouseOf = (s) => [Math.floor(s.mouse / 1000), s.mouse % 1000];
+  // A 1280 x 960 window: the screen takes the whole 4:3 box, the folded
+  // Keys button no row of its own, and the keyboard pointer's line never
+  // moves the screen.
+  await page.send('Emulation.setDeviceMetricsOverride',
+                  { width: 1280, height: 960, deviceScaleFactor: 1, mobile: false });
+  await sleep(200);
+  const rects = () => page.evaluate(`(() => {
+    const r = (id) => { const b = document.getElementById(id).getBoundingClientRect();
+                        return [b.left, b.top, b.width, b.height].map(Math.round).join(','); };
+    return { screen: r('screen'), keys: document.getElementById('keys').hidden ? '' : r('keys') };
+  })()`);
+  const folded = await rects();
   await press('F2', 'F2', 113);
   const on = await waitFor('the keyboard pointer', (s) => s.pointerHint !== '' && s.mouse !== 320175, 5000)
     .catch(() => null);
+  const withHint = await rects();
   await press('ArrowRight', 'ArrowRight', 39);
   const moved = on && await waitFor('the pointer a cell on', (s) => s.mouse !== on.mouse, 5000).catch(() => null);
   await press('F2', 'F2', 113);
@@ -543,6 +556,13 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
   check('F2 and an arrow move the page\'s pointer from cell centre to cell centre',
         on && moved && off && mouseOf(on).join() === '337,164' && mouseOf(moved).join() === '378,164',
         on ? `${mouseOf(on)} then ${moved ? mouseOf(moved) : '-'}, "${on.pointerHint}"` : 'no hint');
+  const afterHint = await rects();
+  check('a 1280 x 960 window shows the screen in its whole 4:3 box, the folded keys on no row of their own',
+        folded.screen === '0,0,1280,960' && folded.keys !== '', `screen ${folded.screen}, keys ${folded.keys}`);
+  check('F2 and its line never move the screen',
+        withHint.screen === folded.screen && afterHint.screen === folded.screen,
+        `${folded.screen} / ${withHint.screen} / ${afterHint.screen}`);
+  await page.send('Emulation.clearDeviceMetricsOverride');
 }
 
 // --- the desktop -------------------------------------------------------------------
@@ -886,7 +906,7 @@ const KeyNames = ['Esc', 'Enter', 'Y', 'N', '↑', '↓', 'PgUp', 'PgDn'];
 // The page's layout as the phone shows it: the screen at 4:3 filling the
 // width (upright) or the height (on its side), the page's keys whole, none
 // over the screen, none smaller than a finger, and nothing to scroll.
-async function checkLayout(page, how, fills) {
+async function checkLayout(page, how, fills, inset = null) {
   const l = await page.evaluate(`(() => {
     const box = (e) => { const r = e.getBoundingClientRect();
       return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height }; };
@@ -896,10 +916,12 @@ async function checkLayout(page, how, fills) {
              touchAction: getComputedStyle(screen).touchAction,
              buttons: [...document.querySelectorAll('#keys button')].map((b) => ({ text: b.textContent, ...box(b) })) };
   })()`);
+  l.inset = inset;
   const s = l.screen;
-  const filled = fills === 'width' ? Math.abs(s.width - l.vw) < 1 : Math.abs(s.height - l.vh) < 1;
+  const roomH = l.vh - (inset ? inset.top + inset.bottom : 0);
+  const filled = fills === 'width' ? Math.abs(s.width - l.vw) < 1 : Math.abs(s.height - roomH) < 1;
   check(`phone ${how}: the screen is 4:3 and fills the ${fills}`,
-        Math.abs(s.width / s.height - 4 / 3) < 0.01 && filled && s.left >= 0 && s.top >= 0 &&
+        Math.abs(s.width / s.height - 4 / 3) < 0.01 && filled && s.left >= 0 && s.top >= (inset?.top ?? 0) &&
         s.right <= l.vw + 0.5 && s.bottom <= l.vh + 0.5,
         `${l.vw} x ${l.vh} window, screen ${s.width.toFixed(0)} x ${s.height.toFixed(0)} at ${s.left.toFixed(0)},${s.top.toFixed(0)}`);
   check(`phone ${how}: nothing scrolls, the screen takes no browser gestures`,
@@ -908,6 +930,13 @@ async function checkLayout(page, how, fills) {
   const bad = l.buttons.filter((b) => b.width < 44 || b.height < 44 || b.left < 0 || b.top < 0 ||
                                       b.right > l.vw || b.bottom > l.vh ||
                                       (b.left < s.right && b.right > s.left && b.top < s.bottom && b.bottom > s.top));
+  if (fills === 'width') {
+    const lowest = Math.max(...l.buttons.map((b) => b.bottom));
+    check(`phone ${how}: the screen at the top, the keys at the bottom within the thumbs' reach`,
+          Math.abs(s.top - (l.inset?.top ?? 0)) < 1 && lowest > l.vh - (l.inset?.bottom ?? 0) - 60 &&
+          lowest <= l.vh - (l.inset?.bottom ?? 0) + 0.5,
+          `screen at ${s.top.toFixed(0)}, keys down to ${lowest.toFixed(0)} of ${l.vh}`);
+  }
   check(`phone ${how}: the page's keys, 44 px or more, none over the screen`,
         KeyNames.every((k) => texts.includes(k)) && bad.length === 0,
         `${texts.join(' ')}${bad.length ? ' / wrong: ' + bad.map((b) => `${b.text} ${b.width}x${b.height} at ${b.left},${b.top}`).join(', ') : ''}`);
@@ -920,6 +949,10 @@ async function phoneRun(p) {
           twoFingerTap, tapKey, untilInitialsPrompt, endPage } = p;
   await page.send('Emulation.setDeviceMetricsOverride', Phone);
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  // An iPhone's Safari, as its user agent says.
+  await page.send('Emulation.setUserAgentOverride', { userAgent:
+    'Mozilla/5.0 (iPhone; CPU iPhone OS 17_5 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) ' +
+    'Version/17.5 Mobile/15E148 Safari/604.1' });
   await open();
   const captures = [];
   await untilMachineTime(2.3e6);
@@ -927,6 +960,25 @@ async function phoneRun(p) {
   await untilMachineTime(3.6e6);
   captures.push(await capture('phone directions'));
   await checkLayout(page, 'upright', 'width');
+  // A notch and a home bar: the screen and the keys stay inside the safe area.
+  const inset = { top: 47, bottom: 34, left: 0, right: 0 };
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets: inset });
+  await page.send('Emulation.setDeviceMetricsOverride', { ...Phone, height: Phone.height - 1 });
+  await page.send('Emulation.setDeviceMetricsOverride', Phone);
+  await sleep(200);
+  await checkLayout(page, 'upright with a notch', 'width', inset);
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+  await page.send('Emulation.setDeviceMetricsOverride', { ...Phone, height: Phone.height - 1 });
+  await page.send('Emulation.setDeviceMetricsOverride', Phone);
+  await sleep(200);
+  // Safari on an iPhone, not installed: the line that tells how to install
+  // it, once; closed, it does not come back.
+  const hint = await page.evaluate(`(() => { const h = document.getElementById('install-hint');
+    return h.hidden ? '' : h.textContent; })()`);
+  await page.evaluate("document.getElementById('install-close').click()");
+  const closed = await page.evaluate("document.getElementById('install-hint').hidden");
+  check('phone: an iPhone\'s Safari is told how to install the page, until the line is closed',
+        hint.startsWith('Install: Share, then Add to Home Screen') && closed, hint);
 
   // A finger that slides only moves the game's pointer: off the board.
   const away = async () => {
@@ -1010,6 +1062,8 @@ async function offlineRun({ page, waitFor, open, untilMachineTime, capture, reco
   server.closeAllConnections();
   await open();
   await untilMachineTime(1.5e6);   // the title with PRESENTS
+  check('phone: the closed install line stays closed at the next start',
+        await page.evaluate("document.getElementById('install-hint').hidden"));
   const title = [await capture('offline title')];
   compareShots(title, replayRecording('offline', await recording(), shotTimesOf(title), { tableAsFile: true }));
 }

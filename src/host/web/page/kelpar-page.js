@@ -40,46 +40,93 @@ var kelparPage = (function () {
   let endedWith = null;
 
   // --- the layout --------------------------------------------------------------
-  // The largest 4:3 box the window has, less the strip of keys when it is
-  // shown: below the screen when that leaves the screen larger (a phone
-  // held upright), beside it otherwise (a phone on its side).
+  // The largest 4:3 box the window has inside its safe area (clear of a
+  // phone's notch and home bar), less the strip of keys when it is shown:
+  // below the screen when that leaves the screen larger (a phone held
+  // upright: the screen at the top, the keys at the bottom within the
+  // thumbs' reach), beside it otherwise (a phone on its side).  Folded, the
+  // keys are one Keys button that takes no room of its own: in the bars
+  // beside or below the screen where they are wide enough, else over the
+  // screen's top corner.  Only the film's controls keep a row; the lines
+  // under the screen sit in the room below it, or over its top edge where
+  // there is none, so that no line ever moves the screen.
+  const filmBar = document.getElementById('film');
+  const insetProbe = document.createElement('div');
+  insetProbe.style.cssText = 'position: fixed; visibility: hidden; pointer-events: none; ' +
+    'padding: env(safe-area-inset-top) env(safe-area-inset-right) ' +
+    'env(safe-area-inset-bottom) env(safe-area-inset-left)';
+  document.body.appendChild(insetProbe);
+  function safeArea() {
+    const style = getComputedStyle(insetProbe);
+    const inset = (side) => parseFloat(style['padding' + side]) || 0;
+    const left = inset('Left'), top = inset('Top');
+    return { left, top, width: Math.max(1, window.innerWidth - left - inset('Right')),
+             height: Math.max(1, window.innerHeight - top - inset('Bottom')) };
+  }
   function fitBox(width, height) {
     const w = Math.max(1, Math.min(width, height * 4 / 3));
     return { w, h: w * 3 / 4 };
   }
 
   function fit() {
-    // The lines under the screen (the keyboard pointer's hint, the film's
-    // controls) keep their room at the bottom.
-    const W = window.innerWidth, H = Math.max(1, window.innerHeight - belowScreen.offsetHeight);
+    const area = safeArea();
+    const filmRow = filmBar.hidden || belowScreen.hidden ? 0 : filmBar.offsetHeight;
+    filmBar.style.cssText = `left: ${area.left}px; width: ${area.width}px; ` +
+                             `top: ${area.top + area.height - filmRow}px`;
+    const W = area.width, H = Math.max(1, area.height - filmRow);
     let box, x, y;
-    if (keys.hidden) {
+    const collapsed = keys.classList.contains('collapsed');
+    if (keys.hidden || collapsed) {
       box = fitBox(W, H);
       x = (W - box.w) / 2;
       y = (H - box.h) / 2;
+      if (!keys.hidden) {
+        keys.className = 'collapsed';
+        keys.style.cssText = 'left: 0; top: 0';
+        const kw = keys.offsetWidth, kh = keys.offsetHeight;
+        let kx = x + box.w, ky = y;   // the bar to the right of the screen
+        if (W - x - box.w < kw) {
+          if (H - y - box.h >= kh) {
+            kx = W - kw;   // the bar below it
+            ky = y + box.h;
+          } else {
+            kx = x + box.w - kw;   // over the screen's top corner
+            keys.classList.add('floating');
+          }
+        }
+        keys.style.cssText = `left: ${area.left + kx}px; top: ${area.top + ky}px`;
+      }
     } else {
-      const collapsed = keys.classList.contains('collapsed');
-      keys.className = 'below' + (collapsed ? ' collapsed' : '');
+      keys.className = 'below';
       keys.style.cssText = `left: 0; top: 0; width: ${W}px`;
       const stripHeight = keys.offsetHeight;
       const below = fitBox(W, H - stripHeight);
-      keys.className = 'beside' + (collapsed ? ' collapsed' : '');
+      keys.className = 'beside';
       keys.style.cssText = `left: 0; top: 0; height: ${H}px`;
       const stripWidth = keys.offsetWidth;
       const beside = fitBox(W - stripWidth, H);
       if (below.w >= beside.w) {
         box = below;
         x = (W - box.w) / 2;
-        y = Math.max(0, (H - box.h - stripHeight) / 2);
-        keys.className = 'below' + (collapsed ? ' collapsed' : '');
-        keys.style.cssText = `left: ${x}px; top: ${y + box.h}px; width: ${box.w}px`;
+        y = 0;
+        keys.className = 'below';
+        keys.style.cssText = `left: ${area.left + x}px; top: ${area.top + H - stripHeight}px; ` +
+                             `width: ${box.w}px`;
       } else {
         box = beside;
         x = Math.max(0, (W - box.w - stripWidth) / 2);
         y = (H - box.h) / 2;
-        keys.style.cssText = `left: ${x + box.w}px; top: 0; height: ${H}px`;
+        keys.style.cssText = `left: ${area.left + x + box.w}px; top: ${area.top}px; height: ${H}px`;
       }
     }
+    x += area.left;
+    y += area.top;
+    // The lines under the screen: below it when there is room, else over
+    // its top edge (the title bar of the game's screen).
+    const lines = belowScreen.offsetHeight;
+    const under = y + box.h + lines <= area.top + H - (keys.className === 'below' ? keys.offsetHeight : 0);
+    belowScreen.style.cssText = `left: ${x}px; width: ${box.w}px; top: ${under ? y + box.h : y}px`;
+    belowScreen.classList.toggle('over', !under);
     canvas.style.width = box.w + 'px';
     canvas.style.height = box.h + 'px';
     canvas.style.left = x + 'px';
@@ -224,9 +271,20 @@ var kelparPage = (function () {
 
   function startAudio() {
     if (audio) {
-      if (audio.state === 'suspended' && hiddenSince === null && endedWith === null && !resting)
-        audio.resume();
-      return;
+      // WebKit interrupts the context for a call or a locked screen
+      // ('interrupted', not 'suspended'), and resuming it can leave its clock
+      // standing: the first input after that makes the context again.  The
+      // tones keep their places, which the synth holds, not the context.
+      if (audio.state === 'interrupted') {
+        const old = audio;
+        audio = null;
+        speaker = null;
+        old.close().catch(() => {});
+      } else {
+        if (audio.state === 'suspended' && hiddenSince === null && endedWith === null && !resting)
+          audio.resume();
+        return;
+      }
     }
     // Only from an input that lets the page start sound (a touch counts
     // when the finger lifts): else the browser warns and keeps it silent.
@@ -390,6 +448,40 @@ var kelparPage = (function () {
     showKeys(on);
   });
 
+  // On an iPhone or iPad the page installs only through Safari's Share
+  // menu, which nothing tells: a line says so once, until it is closed.
+  const installHint = document.getElementById('install-hint');
+  const remembered = (name) => { try { return localStorage.getItem(name); } catch (e) { return null; } };
+  const remember = (name, value) => { try { localStorage.setItem(name, value); } catch (e) {} };
+  const appleTouch = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+                     (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+  const installed = navigator.standalone === true ||
+                    window.matchMedia('(display-mode: standalone)').matches;
+  installHint.hidden = !appleTouch || installed || remembered('kelpar-install-hint') === 'closed' ||
+                       location.hash.startsWith(kelparFacts.watchPrefix);
+  document.getElementById('install-close').addEventListener('click', () => {
+    remember('kelpar-install-hint', 'closed');
+    installHint.hidden = true;
+    fit();
+  });
+  // A phone held upright shows small tiles: the first level played so says,
+  // once, that they grow with the phone on its side.
+  const turnHint = document.getElementById('turn-hint');
+  let turnHintTimer = 0;
+  function levelStarted() {
+    if (keys.className !== 'below' || !window.matchMedia('(pointer: coarse)').matches ||
+        remembered('kelpar-turn-hint') === 'shown')
+      return;
+    remember('kelpar-turn-hint', 'shown');
+    turnHint.hidden = false;
+    fit();
+    clearTimeout(turnHintTimer);
+    turnHintTimer = setTimeout(() => { turnHint.hidden = true; fit(); }, 8000);
+  }
+  window.addEventListener('resize', () => {
+    if (!turnHint.hidden && keys.className !== 'below') turnHint.hidden = true;
+  });
+
   for (const button of keys.querySelectorAll('button')) {
     button.tabIndex = -1;
     // The focus stays where it was (the system keyboard stays open).
@@ -446,8 +538,17 @@ var kelparPage = (function () {
   function unlockFile(path) {
     if (film.link === null) kelparTable.unlock(path);
   }
+  // Safari erases a site's storage after a week without a visit unless the
+  // page is installed or asked for storage that lasts: asked once, when the
+  // page first keeps a file (the browser may say no; nothing changes).
+  let persistenceAsked = false;
   function keepFile(path) {
-    return film.link !== null ? Promise.resolve(1) : kelparTable.keep(path, Folder);
+    if (film.link !== null) return Promise.resolve(1);
+    if (!persistenceAsked && navigator.storage && navigator.storage.persist) {
+      persistenceAsked = true;
+      navigator.storage.persist().catch(() => {});
+    }
+    return kelparTable.keep(path, Folder);
   }
 
   // --- the line for the player -------------------------------------------------
@@ -483,6 +584,7 @@ var kelparPage = (function () {
     keys.hidden = true;
     typing.blur();
     belowScreen.hidden = true;
+    filmBar.hidden = true;
     if (film.link !== null)
       messageText.textContent = 'The game is over.';
     else
@@ -734,7 +836,25 @@ var kelparPage = (function () {
   // again without the network.  (Offline, the worker already in charge
   // stays: that its update cannot be fetched is no fault.)
   if ('serviceWorker' in navigator && window.isSecureContext) {
-    navigator.serviceWorker.register('sw.js').catch((error) => {
+    // A new build waits for a start: taken now if the game has shown
+    // nothing yet (the page then starts again on it), else at the next start.
+    let restarted = false;
+    const takeOver = (worker) => { if (worker && !shown) worker.postMessage('take-over'); };
+    navigator.serviceWorker.addEventListener('controllerchange', () => {
+      if (!shown && !restarted && film.link === null) {
+        restarted = true;
+        location.reload();
+      }
+    });
+    navigator.serviceWorker.register('sw.js').then((registration) => {
+      takeOver(registration.waiting);
+      registration.addEventListener('updatefound', () => {
+        const worker = registration.installing;
+        if (worker) worker.addEventListener('statechange', () => {
+          if (worker.state === 'installed' && navigator.serviceWorker.controller) takeOver(worker);
+        });
+      });
+    }).catch((error) => {
       if (!navigator.serviceWorker.controller)
         console.warn('KELPAR: the page is not kept for offline play', error);
     });
@@ -742,7 +862,7 @@ var kelparPage = (function () {
 
   return {
     localTime, addressNote, present, toneQueued, inputTaken, lockFile, unlockFile, keepFile, tell,
-    ended, restoreFiles, filmMaker,
+    ended, restoreFiles, filmMaker, levelStarted,
     clockMillis, sleep,
     pointerHint, filmState, filmRefused, linkOf,
     recording: () => share.recording(),
