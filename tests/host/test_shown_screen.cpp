@@ -39,6 +39,8 @@ public:
     };
     std::vector<Key> coming;          // in the order of their times
     std::vector<int64_t> enteredAt;   // the machine's time each key or click entered
+    std::vector<int64_t> enteredOnHost;   // and the host's time then
+    int64_t eventsTake = 0;   // host time a look at the host's events takes
     std::vector<bool> switched;       // the keyboard pointer on or off
     using PacedHost::enterClickHere;
     using PacedHost::enterKey;
@@ -60,12 +62,16 @@ private:
         host = end;
     }
     void takeEvents() override {
+        host += eventsTake;
         while (!coming.empty() && coming.front().atHost <= host) {
             enterKey({static_cast<uint8_t>(coming.front().ascii), 0});
             coming.erase(coming.begin());
         }
     }
-    void inputEntered() override { enteredAt.push_back(clock.now()); }
+    void inputEntered() override {
+        enteredAt.push_back(clock.now());
+        enteredOnHost.push_back(host);
+    }
     void keyPointerSwitched(bool on) override { switched.push_back(on); }
     void letOff(int64_t lag) override {
         host -= lag;
@@ -130,6 +136,12 @@ TEST_F(HostDuties, AMachineFarBehindItsHostIsLetOffTheLostTime) {
     EXPECT_EQ(host.nowMicros(), platform::PassMicros);
     EXPECT_GT(host.letOffMicros, 0);
     EXPECT_LE(host.host - host.nowMicros(), platform::PacedClock::LongestLagMicros);
+    // Let off, not put ahead: the passes after it take the host no longer
+    // than their own time (a frame at most besides), rather than the stall
+    // again.
+    const int64_t hostBefore = host.host, machineBefore = host.nowMicros();
+    for (int i = 0; i < 10; ++i) pass();
+    EXPECT_LE(host.host - hostBefore, host.nowMicros() - machineBefore + Frame);
     // A lag of a moment is not let off.
     const int64_t letOff = host.letOffMicros;
     for (int i = 0; i < 10; ++i) pass();
@@ -196,6 +208,22 @@ TEST_F(HostDuties, InputEntersAtTheStepTheHostClockHadReached) {
     EXPECT_EQ(host.enteredAt[2], passEnd(at + 700'001));
 }
 
+// A key that comes as a pass on a still screen ends (while the host looks
+// at its events, just before it would sleep to the next second) enters at
+// the next pass, and the host does not sleep before it.
+TEST_F(HostDuties, AKeyJustBeforeASleepOnAStillScreenIsTakenAtOnce) {
+    for (int i = 0; i < 500; ++i) pass();   // still: the host sleeps long
+    // The burst after a sleep, until the next pass is one the host waits for.
+    for (int i = 0; i < 1000 && host.host >= host.nowMicros() + platform::PassMicros; ++i) pass();
+    host.eventsTake = platform::PassMicros + 1000;   // a look takes past the pass's end
+    host.coming = {{host.host + platform::PassMicros, 'k'}};
+    const int64_t cameAt = host.coming[0].atHost;
+    for (int i = 0; i < 10 && host.enteredAt.empty(); ++i) pass();
+    host.eventsTake = 0;
+    ASSERT_EQ(host.enteredOnHost.size(), 1u);
+    EXPECT_LE(host.enteredOnHost[0] - cameAt, 2 * Frame);
+}
+
 // Every key, move and click goes in at one door and enters at its step: the
 // keyboard pointer takes its keys from where the pointer stands then (after
 // the move entered before them), a press where the pointer stands takes
@@ -258,10 +286,14 @@ TEST_F(HostDuties, ThePointerIsOnTheCopyOnlyAndBothFormatsShowTheSamePicture) {
     EXPECT_EQ(words.xrgb()[200 * 640 + 300], 0xFFFFFFFFu);  // the page, colour 0x3F
     EXPECT_EQ(platform::pagePixels(0)[50 * 640 + 100], 1);  // the page as drawn
 
-    // A move of the shown pointer changes the picture; of a hidden one not.
-    platform::mouseMovedTo(120, 60);
-    EXPECT_TRUE(words.changed());
-    words.compose();
+    // A move of the shown pointer changes the picture, also one straight up,
+    // down or across (the keyboard pointer's moves); of a hidden one not.
+    for (const auto& [x, y] : {std::pair{120, 60}, {120, 90}, {120, 70}, {150, 70}}) {
+        platform::mouseMovedTo(x, y);
+        EXPECT_TRUE(words.changed()) << x << "," << y;
+        words.compose();
+        EXPECT_EQ(words.xrgb()[size_t(y) * 640 + size_t(x)], 0xFF000000u) << x << "," << y;
+    }
     platform::hideMouse();
     EXPECT_TRUE(words.changed());
     words.compose();
@@ -291,6 +323,8 @@ TEST_F(HostDuties, TheCopyKeptUpFromItsChangesIsTheWholePicture) {
             [] { platform::drawBox(95, 98, 120, 130, 4, true); },   // under the pointer
             [] { platform::mouseMovedTo(635, 345); },                // off the corner
             [] { platform::drawBox(10, 300, 30, 310, 2, true); platform::mouseMovedTo(5, 5); },
+            [] { platform::mouseMovedTo(5, 40); },   // straight down
+            [] { platform::mouseMovedTo(5, 12); },   // and up, within its own height
             [] { platform::hideMouse(); },
             [] { platform::drawBox(600, 0, 639, 3, 14, true); },
             [] { platform::showMouse(); platform::setPaletteEntry(4, 0x3F); },
