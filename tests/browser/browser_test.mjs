@@ -51,6 +51,7 @@
 import { execFileSync } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
+import zlib from 'node:zlib';
 import path from 'node:path';
 import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
 import { decodePng, encodePng } from './png.mjs';
