@@ -282,7 +282,7 @@ bool Service::run(const std::function<void(int port)>& listening, std::string& e
     http.set_payload_max_length(MaxRecordingBytes);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
-    http.set_keep_alive_timeout(2);
+    http.set_keep_alive_timeout(5);
 
     using Req = const httplib::Request&;
     using Res = httplib::Response&;

@@ -122,7 +122,10 @@ int databaseCount = 0;
 
 Answer answerOf(const httplib::Result& result) {
     Answer answer;
-    if (!result) return answer;
+    if (!result) {
+        answer.error = httplib::to_string(result.error());
+        return answer;
+    }
     answer.status = result->status;
     answer.body = result->body;
     answer.retryAfter = result->get_header_value("Retry-After");

@@ -40,6 +40,7 @@ struct Answer {
     std::string retryAfter;    // the Retry-After header
     std::string contentType;
     std::string allowOrigin;   // Access-Control-Allow-Origin
+    std::string error;         // why no answer came
 };
 Answer post(int port, const std::string& path, const std::string& body,
             const std::string& origin = "", const std::string& type = "text/plain");

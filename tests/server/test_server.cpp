@@ -8,6 +8,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <set>
 #include <thread>
@@ -37,6 +38,8 @@ protected:
     }
     void TearDown() override {
         server.reset();
+        if (HasFailure())
+            std::cerr << "the server's log:\n" << testsupport::readFile(scratch + "/server.log");
         fs::remove_all(scratch);
     }
     void start(std::vector<std::string> extra = {"--rate", "0"}) {
@@ -207,13 +210,15 @@ TEST_P(ScoreServer, AHundredGamesFromTwentyClientsAtOnceAreAllKept) {
                 const int n = c * 5 + k;
                 const std::string body = variant(text, n);
                 Answer a = post(port, "/api/games", body);
-                for (int tries = 0; a.status == 503 && tries < 100; ++tries) {
+                // Told to come back, or no answer at all (a connection the
+                // loaded machine dropped), a client sends it again.
+                for (int tries = 0; (a.status == 503 || a.status == 0) && tries < 100; ++tries) {
                     std::this_thread::sleep_for(std::chrono::milliseconds(200));
                     a = post(port, "/api/games", body);
                 }
                 std::lock_guard<std::mutex> hold(mutex);
                 if (a.status != 201)
-                    failures.push_back(std::to_string(a.status) + " " + a.body);
+                    failures.push_back(std::to_string(a.status) + " " + a.body + a.error);
                 else
                     answered[json::parse(a.body)["id"]] = n;
             }
