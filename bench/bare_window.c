@@ -1,9 +1,10 @@
 /* The floor of the start to the title: a program that opens an SDL window of
- * the game's size, presents one frame with SDL's software renderer (the one
- * the game takes where there is no graphics card) and ends.  It writes the moment the
- * present returned (CLOCK_REALTIME, in nanoseconds) to the file named by
- * BARE_WINDOW_STAMP, as bench/title_shim.c does for the game's title.  Built
- * and run by bench/title_time.sh. */
+ * the game's size and presents one frame with SDL's software renderer (the
+ * one the game takes where there is no graphics card).  It writes the moment
+ * the present returned (CLOCK_REALTIME, in nanoseconds) to the file named by
+ * BARE_WINDOW_STAMP, shows the frame a second and ends.  Built and run by
+ * bench/title_time.sh, whose watcher times it by the screen as it times the
+ * game's title. */
 #define _POSIX_C_SOURCE 200809L
 #include <SDL.h>
 #include <stdio.h>
@@ -38,6 +39,8 @@ int main(int argc, char **argv) {
         fprintf(out, "%lld\n", (long long)now.tv_sec * 1000000000LL + now.tv_nsec);
         fclose(out);
     }
+    /* Held a moment, so that bench/title_time.sh's watcher sees it. */
+    SDL_Delay(1000);
     SDL_DestroyRenderer(renderer);
     SDL_DestroyWindow(window);
     SDL_Quit();
