@@ -48,7 +48,7 @@
 //   - no page logged a warning or an error (the browser's own included).
 // It prints the CPU share of the browser while the game waits and plays, and
 // leaves screenshots of the phone's layout in build-wasm/browser-test/.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import os from 'node:os';
 import zlib from 'node:zlib';
@@ -678,6 +678,8 @@ async function desktopRun(player) {
   check('KELPAR.SCR in the browser is the runner\'s', replay.scores && saved.equals(replay.scores),
         `${saved.length} bytes`);
 
+  await sendToTheSharedTable(page);
+
   // The game just played, shared and watched; then the page as it was.
   await watchTheGame(player, played, saved, escapeAt, tileAt);
 
@@ -718,6 +720,66 @@ async function opened(page, at = address) {
   await page.send('Page.navigate', { url: at });
   return waitForPageState(page, 'the first picture', (s) => s.shown, 20000);
 }
+// The shared table: a kelpar-scores of the build beside the runner, on a
+// scratch SQLite file, told of the page's origin; its address given in the
+// end page's view, the game sent and kept with its row, and today's rows
+// asked for.  The address is taken away again.
+async function sendToTheSharedTable(page) {
+  const folder = mkdtempSync(path.join(os.tmpdir(), 'kelpar-scores-'));
+  const scores = spawn(path.join(path.dirname(runner), 'kelpar-scores'),
+                       ['--listen', '127.0.0.1:0', '--database', `sqlite:${folder}/scores.db`,
+                        '--origin', new URL(url).origin],
+                       { stdio: ['ignore', 'pipe', 'ignore'] });
+  try {
+    const tableUrl = await new Promise((resolve, reject) => {
+      let line = '';
+      scores.stdout.on('data', (chunk) => {
+        line += chunk;
+        const found = /listening on (http:\S+)/.exec(line);
+        if (found) resolve(found[1]);
+      });
+      scores.on('exit', () => reject(new Error('kelpar-scores ended')));
+    });
+    await page.evaluate(`(() => {
+      document.getElementById('table-show').click();
+      const field = document.getElementById('table-server');
+      field.value = ${JSON.stringify(tableUrl)};
+      field.dispatchEvent(new Event('change'));
+      document.getElementById('table-send').click();
+    })()`);
+    const note = () => page.evaluate("document.getElementById('table-note').textContent");
+    const rows = () => page.evaluate(
+      "[...document.querySelectorAll('#table-rows tr')].map((r) => [...r.cells].map((c) => c.textContent).join(' '))");
+    const until = Date.now() + 20000;
+    while (!/^Kept/.test(await note()) && Date.now() < until) await sleep(100);
+    const kept = await note();
+    check('the shared table keeps the game sent from the end page',
+          /^Kept: KJP, \d+ points, level 1, rank 1 of all time\.$/.test(kept), kept);
+    const shown = await rows();
+    const points = /KJP, (\d+) points/.exec(kept);
+    check('the shared table shows its row with a Watch button',
+          points !== null && shown.length === 1 &&
+            shown[0] === `1 KJP ${points[1]} 1 ${new Date().toISOString().slice(0, 10)} Watch`,
+          shown.join(' / '));
+    await page.evaluate("document.getElementById('table-today').click()");
+    const emptyUntil = Date.now() + 10000;
+    while (!/today/.test(await note()) && Date.now() < emptyUntil) await sleep(100);
+    check('today\'s rows hold no game of another start', (await rows()).length === 0, await note());
+    const buttons = await page.evaluate(
+      "['table-send', 'table-daily'].map((id) => document.getElementById(id).hidden)");
+    check('with a table set, the end page offers today\'s sea', buttons[1] === false, String(buttons));
+    await page.evaluate(`(() => {
+      const field = document.getElementById('table-server');
+      field.value = '';
+      field.dispatchEvent(new Event('change'));
+      document.getElementById('table-close').click();
+    })()`);
+  } finally {
+    scores.kill('SIGTERM');
+    rmSync(folder, { recursive: true, force: true });
+  }
+}
+
 const noticeOf = (page, what, test) => waitForPageState(page, what, (s) => test.test(s.notice), 20000)
   .then((s) => s.notice, () => null);
 
