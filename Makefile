@@ -41,8 +41,9 @@ web: deps
 	JOBS=$(JOBS) ./scripts/build-web.sh
 
 PORT ?= 8080
+HOST ?= 127.0.0.1
 web-serve: web
-	node scripts/serve-web.mjs build-web $(PORT)
+	node scripts/serve-web.mjs build-web $(PORT) $(HOST)
 
 # Removes the build trees; a KELPAR.SCR in one (make run's table in build/)
 # is kept, and make clean says so.

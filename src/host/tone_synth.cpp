@@ -110,8 +110,11 @@ float ToneSynth::sampleOf(Tone& tone, int64_t sample) {
     return static_cast<float>(value * gain * ToneAmplitude);
 }
 
+void ToneSynth::setGain(double gain) { targetGain = std::clamp(gain, 0.0, 1.0); }
+
 void ToneSynth::render(float* out, int count, int64_t nowMicros) {
     mapNewTones(nowMicros);
+    const double glide = fadeSamples > 0 ? 1.0 / static_cast<double>(fadeSamples) : 1.0;
     for (int i = 0; i < count; ++i) {
         const int64_t sample = streamPosition + i;
         while (queued > 0 && at(0).endSample <= sample) {
@@ -127,6 +130,13 @@ void ToneSynth::render(float* out, int count, int64_t nowMicros) {
             continue;
         }
         out[i] = sampleOf(at(0), sample);
+    }
+    // The volume, last: the stream above is the same at any volume.
+    for (int i = 0; i < count; ++i) {
+        if (outputGain != targetGain)
+            outputGain = outputGain < targetGain ? std::min(targetGain, outputGain + glide)
+                                                 : std::max(targetGain, outputGain - glide);
+        out[i] = static_cast<float>(out[i] * outputGain);
     }
     streamPosition += count;
 }

@@ -10,6 +10,11 @@
 // at once.  Sound fades in and out with short raised-cosine ramps only where
 // it starts from or ends in silence; across back-to-back tones the wave goes
 // on with its phase, so there are no clicks anywhere.
+//
+// The player's volume scales the stream last, after the band limiting and
+// the fades: a change glides over a fade's length, and a muted stream is
+// rendered as any other (its tones start and end on the same samples), only
+// silent.  The machine never knows.
 #pragma once
 
 #include <array>
@@ -53,6 +58,10 @@ public:
     // machine's clock at this moment, which anchors newly queued tones.
     void render(float* out, int count, int64_t nowMicros);
 
+    // The gain of the output, 0 (silent) to 1 (as rendered).
+    void setGain(double gain);
+    double gain() const { return targetGain; }
+
     int64_t position() const { return streamPosition; }
     bool idle() const { return queued == 0; }
 
@@ -85,6 +94,8 @@ private:
     // The oscillator.
     double phase = 0;
     bool carry = false;   // the previous sample was sound that goes on
+    // The volume stage: the gain now and the one it glides to.
+    double outputGain = 1, targetGain = 1;
 };
 
 }  // namespace platform

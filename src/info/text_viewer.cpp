@@ -77,6 +77,10 @@ void viewTextFile(int& which) {
     toolkit::drawWindow(top, left, bottom, right, frameStyle, frameFg, frameBg, explode, shadow,
                         shadowA, shadowB, titleColour, title);
 
+    // The machine knows a document is read, so that a host may turn a pad's
+    // up and down into the scrolling keys.
+    const platform::InputUse useBefore = platform::inputUse();
+    platform::setInputUse(platform::InputUse::Document);
     int topLine = 1;
     for (;;) {
         showPage(lines, topLine, lastLine);
@@ -88,6 +92,7 @@ void viewTextFile(int& which) {
         if (next == 0) break;
         topLine = next;
     }
+    platform::setInputUse(useBefore);
     which = 0;
 }
 

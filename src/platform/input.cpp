@@ -32,6 +32,8 @@ struct InputState {
     std::deque<BiosKey> keys;
     uint8_t keyboardFlags = 0;
     MouseState mouse;
+    InputUse use = InputUse::Pointer;
+    EditedLine line;
 };
 
 InputState input;
@@ -115,6 +117,11 @@ std::vector<PointerStop> registeredStops;
 
 void setPointerStops(std::vector<PointerStop> stops) { registeredStops = std::move(stops); }
 const std::vector<PointerStop>& pointerStops() { return registeredStops; }
+
+void setInputUse(InputUse use) { input.use = use; }
+InputUse inputUse() { return input.use; }
+void setEditedLine(const EditedLine& line) { input.line = line; }
+const EditedLine& editedLine() { return input.line; }
 
 // --- keyboard ----------------------------------------------------------------
 

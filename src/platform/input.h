@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/bios_keys.h"
@@ -61,6 +62,23 @@ struct PointerStop {
 };
 void setPointerStops(std::vector<PointerStop> stops);
 const std::vector<PointerStop>& pointerStops();
+
+// What the screen the program shows reads, for a host that turns a pad's
+// buttons into keys and pointer moves: the pointer (the default), the
+// scrolling keys of a document, or a line of text being edited, whose state
+// the program's text field tells as it changes.  The program sets it as a
+// screen opens and puts back what was before as it closes.
+enum class InputUse { Pointer, Document, TextLine };
+struct EditedLine {
+    std::string text;   // the characters typed, without the blanks after them
+    int cursor = 1;     // 1..width + 1
+    int width = 0;
+    bool insert = false;
+};
+void setInputUse(InputUse use);
+InputUse inputUse();
+void setEditedLine(const EditedLine& line);
+const EditedLine& editedLine();
 
 void resetInputState();   // power-on: empty buffer, no driver, toggles off
 

@@ -1,6 +1,6 @@
 // The desktop game: the program on an SDL2 window.
 //
-//   kelpar [--fullscreen] [--record FILE]
+//   kelpar [--fullscreen] [--record FILE] [--volume 0..100]
 //   kelpar --help | --version
 #include <cstdio>
 #include <string>
@@ -9,6 +9,7 @@
 #include "host/key_pointer.h"
 #include "host/script_writer.h"
 #include "host/sdl/sdl_backend.h"
+#include "host/volume.h"
 #include "play/play_loop.h"
 #include "scores/score_file.h"
 #include "shell/file_places.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr int ExitBadUse = 2;
 
 const char* const usageText =
-    "usage: kelpar [--fullscreen] [--record FILE]\n"
+    "usage: kelpar [--fullscreen] [--record FILE] [--volume 0..100]\n"
     "       kelpar --help | --version\n";
 
 const char* const helpText =
@@ -28,6 +29,9 @@ const char* const helpText =
     "  --fullscreen     start in full screen (Alt+Enter switches at any time)\n"
     "  --record FILE    write the game as a script that kelpar-headless --script FILE\n"
     "                   replays to the same screens\n"
+    "  --volume LEVEL   the sound's volume for this run, 0 to 100 (F9 mutes and unmutes,\n"
+    "                   F10 and F11 make it quieter and louder; the level they set is\n"
+    "                   kept in $XDG_CONFIG_HOME/kelpar/volume)\n"
     "  --help           this text\n"
     "  --version        the version\n"
     "\n"
@@ -43,6 +47,7 @@ const char* const helpText =
 struct Options {
     bool fullscreen = false;
     std::string recordPath;
+    int volume = -1;   // -1: the kept one
 };
 
 int badUse(const std::string& problem) {
@@ -72,6 +77,16 @@ int readOptions(int argc, char** argv, Options& options) {
                 options.recordPath = option.substr(9);
             }
             if (options.recordPath.empty()) return badUse("--record needs a file name");
+        } else if (option == "--volume" || option.rfind("--volume=", 0) == 0) {
+            std::string level;
+            if (option == "--volume") {
+                if (i + 1 >= argc) return badUse("--volume needs a level from 0 to 100");
+                level = argv[++i];
+            } else {
+                level = option.substr(9);
+            }
+            if (!platform::parseVolumeLevel(level, options.volume))
+                return badUse("--volume needs a level from 0 to 100, not '" + level + "'");
         } else {
             return badUse("unknown option '" + option + "'");
         }
@@ -109,6 +124,14 @@ int main(int argc, char** argv) {
         std::fputs("kelpar: no sound device could be opened; the game plays without sound\n",
                    stderr);
     });
+    platform::Volume volume;
+    const std::string volumeFile = platform::volumeFilePath();
+    platform::readVolumeFile(volumeFile, volume);
+    if (options.volume >= 0) {
+        volume.set(options.volume);
+        volume.muted = false;
+    }
+    backend.setVolume(volume, volumeFile);
     platform::setPointerStops(play::keyboardPointerStops());
     platform::setBackend(&backend);
     return shell::runProgram();

@@ -267,12 +267,18 @@ void inputField(std::string& fieldText, int& contentLength, int& allowedClasses,
     f.fgMask = 1 << (fg & 15), f.bgMask = 1 << (bg & 15);
     f.x = x, f.y = y;
 
+    // The machine knows a line is being edited, and how it stands, so that
+    // a host may offer a pad's letter choice for it.
+    const platform::InputUse useBefore = platform::inputUse();
+    platform::setInputUse(platform::InputUse::TextLine);
     while (exitKey == 0) {
         drawField(f);
+        platform::setEditedLine({f.text, f.p, f.width, f.insert});
         const Key key = waitForKey(f);
         if (f.cursorShown) toggleCursor(f);
         handleKey(f, key, allowedClasses, mustFill, exitKey);
     }
+    platform::setInputUse(useBefore);
 
     // Blanks over the cells after the text; the text itself is drawn again
     // as it stands, so the field is left without its cursor.

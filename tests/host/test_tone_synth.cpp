@@ -153,3 +153,45 @@ TEST(ToneSynth, PitchIsTheRequestedFrequencyAndPeakIsModerate) {
         EXPECT_GE(peak, 0.9 * ToneAmplitude);
     }
 }
+
+// The volume scales the finished stream: the same samples, band limited and
+// faded as at full volume, times the gain once it has glided there; a muted
+// stream is silent and its tones still end on their samples, so the queue
+// empties at the same callback.
+TEST(ToneSynth, VolumeScalesTheFinishedStreamAndMuteKeepsItsTiming) {
+    const auto play = [](double gain, int64_t changeAt) {
+        Stream s;
+        if (changeAt == 0) s.synth.setGain(gain);
+        s.queueAt(5000, 440, 5000, 150000);
+        s.runUntil(changeAt);
+        if (changeAt != 0) s.synth.setGain(gain);
+        s.queueAt(155000 + 700, 0, 155000, 20000);
+        s.queueAt(175000 + 700, 660, 175000, 100000);
+        std::vector<size_t> idleAfter;
+        while (s.out.size() < size_t(AudioRate / 2)) {
+            s.runUntil(s.nextCallback);
+            if (s.synth.idle()) idleAfter.push_back(s.callbacks);
+        }
+        return std::make_pair(s.out, idleAfter.empty() ? 0 : idleAfter.front());
+    };
+    const auto [full, fullIdle] = play(1.0, 0);
+    ASSERT_GT(fullIdle, 0u);
+    for (double gain : {0.49, 0.0}) {
+        SCOPED_TRACE(gain);
+        // From the start: every sample scaled.
+        const auto [scaled, idle] = play(gain, 0);
+        EXPECT_EQ(idle, fullIdle);
+        ASSERT_EQ(scaled.size(), full.size());
+        for (size_t i = 0; i < full.size(); ++i)
+            ASSERT_NEAR(scaled[i], gain * full[i], 1e-6) << "sample " << i;
+        // Changed while a tone sounds: it glides there without a click.
+        const int64_t change = 80000;
+        const auto [glided, glidedIdle] = play(gain, change);
+        EXPECT_EQ(glidedIdle, fullIdle);
+        const int64_t at = change * SamplesPerMs / 1000 + AudioBufferSamples;
+        EXPECT_LT(largestStep(glided, at - 50, at + FadeSamples + 50),
+                  1.2 * largestStep(full, at - 50, at + FadeSamples + 50));
+        for (size_t i = size_t(at + 2 * AudioBufferSamples); i < full.size(); ++i)
+            ASSERT_NEAR(glided[i], gain * full[i], 1e-6) << "sample " << i;
+    }
+}

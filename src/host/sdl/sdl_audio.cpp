@@ -59,6 +59,7 @@ void AudioOut::close() {
     status = State::Closed;
     const std::lock_guard<std::mutex> hold(synthLock);
     synth = ToneSynth{};
+    synth.setGain(outputGain);
 }
 
 void AudioOut::queue(const ToneRequest& tone) {
@@ -153,6 +154,12 @@ void AudioOut::closeDevice() {
     SDL_CloseAudioDevice(device);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     device = 0;
+}
+
+void AudioOut::setGain(double gain) {
+    const std::lock_guard<std::mutex> hold(synthLock);
+    outputGain = gain;
+    synth.setGain(gain);
 }
 
 // --- the device's thread -----------------------------------------------------------

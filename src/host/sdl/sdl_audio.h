@@ -48,6 +48,8 @@ public:
     void open(uint64_t clockStartCounter);
     void close();
     void queue(const ToneRequest& tone);
+    // The player's volume: the gain of the synthesizer's output.
+    void setGain(double gain);
     // Where the device is, without waiting.
     State state() const { return status.load(); }
     // Waits until the first opening has ended; whether a device plays.
@@ -80,6 +82,7 @@ private:
     SDL_Thread* keeper = nullptr;
 
     std::atomic<State> status{State::Closed};
+    double outputGain = 1;                 // under synthLock
     uint32_t device = 0;                   // the keeper's alone
     std::atomic<uint64_t> clockStart{0};   // read by the audio thread
     // When the speaker last sounded or had a tone queued, in steady-clock

@@ -188,6 +188,25 @@ void SdlBackend::tellInTitle(const std::string& text) {
     titleUntilMicros = hostMicros() + TitleNoteMicros;
 }
 
+void SdlBackend::setVolume(const Volume& level, const std::string& keepPath) {
+    volumeLevel = level;
+    volumeKeptAt = keepPath;
+    audio.setGain(volumeLevel.gain());
+}
+
+void SdlBackend::volumeKey(SDL_Keycode key) {
+    if (key == SDLK_F9) volumeLevel.toggleMute();
+    else if (key == SDLK_F10) volumeLevel.quieter();
+    else volumeLevel.louder();
+    // Louder while muted: the sound comes back at the new level.
+    if (key == SDLK_F11) volumeLevel.muted = false;
+    audio.setGain(volumeLevel.gain());
+    tellInTitle(volumeLevel.text());
+    std::string error;
+    if (!volumeKeptAt.empty() && !writeVolumeFile(volumeKeptAt, volumeLevel, error))
+        std::fprintf(stderr, "kelpar: the volume is not kept: %s\n", error.c_str());
+}
+
 // --- events --------------------------------------------------------------------
 
 // The host's own events: a close, the window's changes, the desktop's keys.
@@ -236,6 +255,11 @@ void SdlBackend::takeEvent(const SDL_Event& event) {
         const bool enter = key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER;
         if (enter && (key.mod & KMOD_ALT) != 0) {
             if (event.key.repeat == 0) toggleFullscreen();
+            return;
+        }
+        if (key.sym == SDLK_F9 || key.sym == SDLK_F10 || key.sym == SDLK_F11) {
+            // The volume's keys are the desktop's own; a held F10 or F11 goes on.
+            if (event.key.repeat == 0 || key.sym != SDLK_F9) volumeKey(key.sym);
             return;
         }
         if (key.sym == SDLK_F12) {   // the desktop's own key: never the game's

@@ -26,6 +26,7 @@
 #include "host/paced_host.h"
 #include "host/sdl/sdl_audio.h"
 #include "host/sdl/sdl_video.h"
+#include "host/volume.h"
 
 #include <SDL_events.h>
 
@@ -73,6 +74,12 @@ public:
     // The window's title for a few seconds: "KELPAR - text".
     void tellInTitle(const std::string& text);
     void tellPlayer(const std::string& text) override { tellInTitle(text); }
+    // The player's volume.  F9 mutes and unmutes, F10 and F11 make it
+    // quieter and louder by a step (host keys: the game never sees them),
+    // the title tells the new level, and it is kept at `keepPath` (none
+    // when empty).
+    void setVolume(const Volume& level, const std::string& keepPath = "");
+    const Volume& volume() const { return volumeLevel; }
 
 private:
     // The host's side of the paced machine.
@@ -92,6 +99,8 @@ private:
     void takeEvent(const SDL_Event& event);
     void keyPointerSwitched(bool on) override;
     void showPlainTitle();
+    // F9, F10 or F11: the volume changed, told and kept.
+    void volumeKey(SDL_Keycode key);
 
     sdl::Video video;
     sdl::AudioOut audio;
@@ -100,6 +109,8 @@ private:
     std::string errorText;
     uint64_t clockStart = 0;     // the wall clock's origin, moved on when the game lags
     WallClock startClock;
+    Volume volumeLevel;
+    std::string volumeKeptAt;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then

@@ -18,6 +18,8 @@ namespace {
 constexpr int64_t FrameMicros = 1000000 / 60;
 
 WebBackend* current = nullptr;
+// The page's volume, which it may set before the machine opens.
+double pageGain = 1;
 
 // --- the page's side ----------------------------------------------------------
 
@@ -146,6 +148,7 @@ void WebBackend::open() {
     }
     restartHost();
     lastTurnMicros = 0;
+    setGain(pageGain);
     current = this;
     opened = true;
 }
@@ -340,6 +343,12 @@ void WebBackend::startAudio(int sampleRate) {
     // the desktop's buffers at the page's chunk.
     synth = std::make_unique<ToneSynth>(audioRate, latencySamples(audioRate, AudioChunkSamples));
     audioBuffer.assign(static_cast<size_t>(AudioChunkSamples), 0.0f);
+    synth->setGain(outputGain);
+}
+
+void WebBackend::setGain(double gain) {
+    outputGain = gain;
+    if (synth) synth->setGain(gain);
 }
 
 bool WebBackend::audioIdle() const { return !synth || synth->idle(); }
@@ -391,6 +400,12 @@ EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate) {
 EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
     auto* b = platform::web::openBackend();
     return b ? b->renderAudio(count) : nullptr;
+}
+
+// The player's volume: 0 (silent) to 1.
+EMSCRIPTEN_KEEPALIVE void kelparWebSetGain(double gain) {
+    platform::web::pageGain = gain;
+    if (auto* b = platform::web::openBackend()) b->setGain(gain);
 }
 
 // Whether the speaker is silent with no tone queued (1) or not (0).

@@ -77,6 +77,8 @@ public:
     void startAudio(int sampleRate);
     float* renderAudio(int count);
     bool audioIdle() const;   // nothing sounding or queued
+    // The player's volume (the page's slider and mute): the synthesizer's gain.
+    void setGain(double gain);
 
 private:
     // The page's side of the paced machine.
@@ -115,6 +117,7 @@ private:
 
     std::unique_ptr<ToneSynth> synth;   // from the first click or key on
     int audioRate = 0;
+    double outputGain = 1;
     std::vector<float> audioBuffer;
 };
 

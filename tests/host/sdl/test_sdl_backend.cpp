@@ -6,6 +6,10 @@
 
 #include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -125,9 +129,9 @@ TEST_F(SdlBackendTest, KeysArriveAsBiosPairs) {
         {"keypad with NumLock on types digits",
          {keyDown(SDL_SCANCODE_KP_8, SDLK_KP_8, KMOD_NUM), textInput("8")},
          {{'8', 9}}},
-        {"F1 and F10",
-         {keyDown(SDL_SCANCODE_F1, SDLK_F1), keyDown(SDL_SCANCODE_F10, SDLK_F10)},
-         {{0, 59}, {0, 68}}},
+        {"F1 and F8",
+         {keyDown(SDL_SCANCODE_F1, SDLK_F1), keyDown(SDL_SCANCODE_F8, SDLK_F8)},
+         {{0, 59}, {0, 66}}},
         {"Ctrl-letters",
          {keyDown(SDL_SCANCODE_A, SDLK_a, ctrl), keyDown(SDL_SCANCODE_Q, SDLK_q, KMOD_RCTRL),
           keyDown(SDL_SCANCODE_Z, SDLK_z, ctrl | KMOD_LSHIFT),
@@ -142,7 +146,7 @@ TEST_F(SdlBackendTest, KeysArriveAsBiosPairs) {
          {{0, 115}, {0, 116}, {0, 117}, {0, 119}, {0, 132}, {0, 118}, {0, 115}}},
         {"keys the program never reads",
          {keyDown(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, KMOD_LSHIFT),
-          keyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LALT), keyDown(SDL_SCANCODE_F11, SDLK_F11),
+          keyDown(SDL_SCANCODE_A, SDLK_a, KMOD_LALT), keyDown(SDL_SCANCODE_F13, SDLK_F13),
           keyDown(SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT)},   // Alt+Enter: full screen
          {}},
     };
@@ -151,6 +155,49 @@ TEST_F(SdlBackendTest, KeysArriveAsBiosPairs) {
         for (const SDL_Event& e : c.events) push(e);
         EXPECT_EQ(polledKeys(), c.keys);
     }
+}
+
+// F9, F10 and F11 are the desktop's: the volume changes, the title tells
+// it, the file keeps it, and the game sees none of them.
+TEST_F(SdlBackendTest, VolumeKeysAreTheHostsToldInTheTitleAndKept) {
+    const std::string kept = std::string(std::getenv("XDG_CONFIG_HOME")) + "/kelpar/volume";
+    platform::Volume start;
+    start.level = 50;
+    backend.setVolume(start, kept);
+    struct Case {
+        SDL_Scancode scan;
+        SDL_Keycode sym;
+        bool repeat;
+        int level;
+        bool muted;
+        const char* title;
+        const char* file;
+    };
+    const std::vector<Case> cases = {
+        {SDL_SCANCODE_F11, SDLK_F11, false, 60, false, "KELPAR - volume 60", "60\n"},
+        {SDL_SCANCODE_F11, SDLK_F11, true, 70, false, "KELPAR - volume 70", "70\n"},
+        {SDL_SCANCODE_F9, SDLK_F9, false, 70, true, "KELPAR - sound muted (volume 70)", "70 muted\n"},
+        {SDL_SCANCODE_F9, SDLK_F9, true, 70, true, "KELPAR - sound muted (volume 70)", "70 muted\n"},
+        {SDL_SCANCODE_F10, SDLK_F10, false, 60, true, "KELPAR - sound muted (volume 60)", "60 muted\n"},
+        {SDL_SCANCODE_F9, SDLK_F9, false, 60, false, "KELPAR - volume 60", "60\n"},
+        {SDL_SCANCODE_F9, SDLK_F9, false, 60, true, "KELPAR - sound muted (volume 60)", "60 muted\n"},
+        {SDL_SCANCODE_F11, SDLK_F11, false, 70, false, "KELPAR - volume 70", "70\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        SDL_Event e = keyDown(c.scan, c.sym);
+        e.key.repeat = c.repeat ? 1 : 0;
+        push(e);
+        EXPECT_TRUE(polledKeys().empty());
+        EXPECT_EQ(backend.volume().level, c.level);
+        EXPECT_EQ(backend.volume().muted, c.muted);
+        EXPECT_STREQ(SDL_GetWindowTitle(backend.window()), c.title);
+        std::ifstream file(kept);
+        std::stringstream text;
+        text << file.rdbuf();
+        EXPECT_EQ(text.str(), c.file);
+    }
+    std::filesystem::remove(kept);
 }
 
 TEST_F(SdlBackendTest, MouseMapsThroughTheLetterboxAtEveryWindowSize) {
