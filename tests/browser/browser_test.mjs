@@ -640,8 +640,11 @@ async function desktopRun(player) {
   const hidden = await waitFor('the tab hidden', (s) => s.hidden, 5000);
   await sleep(1500);
   const stillHidden = await state();
+  // (A machine behind the page's clock when the tab went still catches up
+  // to where the page's clock stood: at most a moment, 100 ms, on a busy
+  // computer.)
   check('a hidden tab stops the machine\'s clock and mutes the speaker',
-        stillHidden.hidden && stillHidden.now - hidden.now < 20000 &&
+        stillHidden.hidden && stillHidden.now - hidden.now < 100000 &&
           ['suspended', 'resting'].includes(stillHidden.audio),
         `${((stillHidden.now - hidden.now) / 1e3).toFixed(0)} ms in 1500 ms, audio ${stillHidden.audio}`);
   await browser.send('Target.closeTarget', { targetId: other.targetId });
