@@ -465,9 +465,15 @@ async function watchTheGame({ page, state, waitFor, untilMachineTime, capture, m
     await page.send('Input.dispatchMouseEvent', { type: 'mousePressed', x, y, button, clickCount: 1 });
     await page.send('Input.dispatchMouseEvent', { type: 'mouseReleased', x, y, button, clickCount: 1 });
   }
-  const afterClicks = await untilMachineTime((await state()).now + 0.3e6);
-  check('the watcher\'s mouse does not move the film\'s pointer', afterClicks.mouse !== px * 1000 + py,
-        `the film's pointer at ${afterClicks.mouse}`);
+  // (The film's pointer, looked at all the while.)
+  const seen = new Set();
+  for (const until = (await state()).now + 0.3e6; ;) {
+    const s = await state();
+    seen.add(s.mouse);
+    if (s.now >= until) break;
+  }
+  check('the watcher\'s mouse does not move the film\'s pointer', !seen.has(px * 1000 + py),
+        `the film's pointer at ${[...seen].join(', ')}`);
   // The speaker plays the film at its own pace only (x1), never faster.
   const paceButton = (pace) => pace === facts.fastestPace ? '#film-fastest' : `#film button[data-pace="${pace}"]`;
   const soundAt = async (pace) => {
@@ -887,7 +893,7 @@ async function storageRun() {
 // Turns a tile: taps (or clicks) the tiles of a few cells until one of them
 // turns; the screens before and after go to `captures`.  `away` puts the
 // game's pointer off the board for the pictures.
-async function turnATile(who, { capture, untilMachineTime, inputs }, press, away, captures) {
+async function turnATile(who, { capture, untilMachineTime, inputs, recording }, press, away, captures) {
   await away();
   const countdown = await capture(`${who}countdown`);
   captures.push(countdown);
@@ -905,15 +911,32 @@ async function turnATile(who, { capture, untilMachineTime, inputs }, press, away
   }
   if (check(`${who}a ${who ? 'tap' : 'click'} turns a tile`, turned !== null)) {
     captures.push(turned.after);
-    // Nothing else of the board changed.
+    // Nothing else of the board changed by the click: the runner's screens
+    // of that moment from the recording and from the recording without the
+    // click differ in the clicked tile alone.  (What the game changes by
+    // itself meanwhile, however late the page's picture was taken, changes
+    // in both.)
+    const played = await recording();
+    const lines = played.split('\n');
+    const clickAt = inputs.at(-1).at;
+    const drop = lines.findLastIndex((line) => {
+      const at = /^at (\S+) click /.exec(line);
+      return at !== null && Math.round(Number(at[1]) * 1e6) === clickAt;
+    });
+    const upTo = { limit: turned.after.now / 1e6 + 1 };
+    const [withClick] = replayRecording('tile', played, [turned.after.now], upTo).shots;
+    const [withoutClick] = replayRecording('no-tile', lines.filter((_, i) => i !== drop).join('\n'),
+                                           [turned.after.now], upTo).shots;
     let others = 0;
     for (let col = 1; col <= 9; ++col)
       for (let row = 1; row <= 8; ++row) {
         const cell = tileOf(col, row);
         if (cell.x === turned.cell.x && cell.y === turned.cell.y) continue;
-        if (cellChanged(countdown.rgb, turned.after.rgb, cell)) ++others;
+        if (cellChanged(withClick, withoutClick, cell)) ++others;
       }
-    check(`${who}only the ${who ? 'tapped' : 'clicked'} tile changed`, others === 0, `${others} other cells changed`);
+    check(`${who}only the ${who ? 'tapped' : 'clicked'} tile changed`,
+          drop >= 0 && cellChanged(withClick, withoutClick, turned.cell) && others === 0,
+          `${others} other cells changed${drop < 0 ? ', the click is not in the recording' : ''}`);
   }
 }
 
