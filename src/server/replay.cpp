@@ -122,6 +122,9 @@ int replayChild(const std::string& folder) {
     setrlimit(RLIMIT_CPU, &cpu);
     setrlimit(RLIMIT_FSIZE, &files);
     setrlimit(RLIMIT_CORE, &core);
+    // An answer nobody reads any more (the server is gone) is no reason to
+    // leave the scratch folder behind.
+    signal(SIGPIPE, SIG_IGN);
 
     std::string body;
     auto answer = [](const std::string& line) {
