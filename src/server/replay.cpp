@@ -125,6 +125,15 @@ int replayChild(const std::string& folder) {
     // An answer nobody reads any more (the server is gone) is no reason to
     // leave the scratch folder behind.
     signal(SIGPIPE, SIG_IGN);
+    // The replay takes its folder away itself too, so that none is left when
+    // the server was stopped while it ran, whatever it got to read.
+    struct Remove {
+        std::string path;
+        ~Remove() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } remove{folder};
 
     std::string body;
     auto answer = [](const std::string& line) {
@@ -141,15 +150,6 @@ int replayChild(const std::string& folder) {
         return answer("refused " + oneLine(error));
 
     if (chdir(folder.c_str()) != 0) return answer("failed cannot enter the scratch folder");
-    // The replay takes its folder away itself too, so that none is left when
-    // the server was stopped while it ran.
-    struct Remove {
-        std::string path;
-        ~Remove() {
-            std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
-        }
-    } remove{folder};
     if (script.table == platform::StartTable::Given) {
         std::FILE* file = std::fopen(scores::ScoreFileName, "wb");
         bool ok = file != nullptr && std::fwrite(script.tableBytes.data(), 1,
