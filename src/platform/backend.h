@@ -50,7 +50,10 @@ public:
     virtual void frameSync() = 0;
 
     // A tone (frequency 0 = a rest) starting at startMicros on the clock
-    // above, lasting durationMicros; durationTicks is the caller's duration.
+    // above, lasting durationMicros; durationTicks is the caller's duration
+    // as the program gave it, which the runner's tone log and the tests
+    // read: the whole microseconds do not give it back (0.2 ticks are
+    // 10 985 us, which read back as 0.199998).
     virtual void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                            double durationTicks) = 0;
 
@@ -60,8 +63,9 @@ public:
     // Whether a mouse driver is installed.
     virtual bool mouseInstalled() = 0;
 
-    // The program has just replaced the file `name` in its folder with a
-    // complete new version (the score table after a save).  A host whose
+    // The file layer has just replaced the file `name` in its folder with a
+    // complete new version (replaceKeptFile: the score table after a save,
+    // the kept game when it is written whole).  A host whose
     // folder is not the disk (the browser) keeps it now; the desktop and
     // the tests have nothing to do.  False (with `reason`) when the host
     // could not keep it.

@@ -299,7 +299,8 @@ bool replaceKeptFile(const std::string& path, const std::string& contents, std::
         ::fsync(folder);
         ::close(folder);
     }
-    return true;
+    // A host whose folder is not the disk keeps the new file now.
+    return backend().fileReplaced(path.c_str(), reason);
 }
 
 void removeLeftScratchFiles(const std::string& path) {

@@ -85,8 +85,10 @@ KeptFileRead readKeptFile(const std::string& path, size_t limit, std::string& co
 // Replaces the file `path` with `contents` as a database would: a scratch
 // file made afresh beside it (exclusively, never through a link, with the
 // old file's mode), written whole and flushed to the disk, renamed over the
-// file, and the folder flushed.  The old file is left as it was unless the
-// new one is whole in its place.  False with `reason` when that failed.
+// file, and the folder flushed; then the backend is told
+// (Backend::fileReplaced), so that a host whose folder is not the disk keeps
+// it.  The old file is left as it was unless the new one is whole in its
+// place.  False with `reason` when that failed, or the host could not keep it.
 bool replaceKeptFile(const std::string& path, const std::string& contents, std::string& reason);
 
 // Removes the scratch files replaceKeptFile left beside `path` when the

@@ -127,10 +127,6 @@ bool writeTable(const std::string& contents) {
         tellNotSaved(reason);
         return false;
     }
-    if (!platform::backend().fileReplaced(tablePath().c_str(), reason)) {
-        tellNotSaved(reason);
-        return false;
-    }
     return true;
 }
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
+#include "host/tone_synth.h"
 #include "support/audio_analysis.h"
-#include "host/sdl/sdl_audio.h"
 
-using namespace platform::sdl;
+using namespace platform;
 using namespace audio_analysis;
 
 namespace {

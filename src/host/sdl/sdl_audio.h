@@ -14,14 +14,6 @@ struct SDL_Thread;
 
 namespace platform::sdl {
 
-using platform::AudioBufferSamples;
-using platform::AudioRate;
-using platform::FadeSamples;
-using platform::LatencySamples;
-using platform::ToneAmplitude;
-using platform::ToneRequest;
-using platform::ToneSynth;
-
 // How long the speaker stays quiet (no tone sounding or queued) before its
 // device is closed.
 constexpr int64_t RestMicros = 3000000;

@@ -23,8 +23,8 @@
 #include "support/scoped_variable.h"
 
 using namespace audio_analysis;
-using platform::sdl::AudioRate;
-using platform::sdl::ToneAmplitude;
+using platform::AudioRate;
+using platform::ToneAmplitude;
 
 namespace {
 
