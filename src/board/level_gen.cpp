@@ -40,7 +40,8 @@ void generateLevel() {
         p.penaltyCol = dealt.penaltyCol;
         p.penaltyRow = dealt.penaltyRow;
     }
-    g.endSquareState = dealt.endSquare ? 1 : 0;
+    g.endSquareState =
+        dealt.endSquare ? state::EndSquareState::ToReach : state::EndSquareState::None;
     if (dealt.endSquare) {
         p.endSquareCol = dealt.endSquareCol;
         p.endSquareRow = dealt.endSquareRow;

@@ -87,7 +87,7 @@ void showBoatFacts() {
     platform::flushKeys();
     toolkit::waitForKeyOrClick();
 
-    if (game.endSquareState == 1) {
+    if (game.endSquareState == state::EndSquareState::ToReach) {
         factsWindow(0, 4, " NOTE... ");
         prompt("On this level you", 247, 84, run.colourPair14);
         prompt("MUST end your boat", 247, 112, run.colourPair14);

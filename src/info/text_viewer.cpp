@@ -86,7 +86,7 @@ void viewTextFile(int& which) {
         showPage(lines, topLine, lastLine);
         int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
         do {
-            platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
+            platform::pollInput(keyAscii, keyScan, leftPresses, rightPresses);
         } while (keyAscii == 0 && keyScan == 0);
         const int next = scrolledTopLine(topLine, lastLine, keyAscii, keyScan);
         if (next == 0) break;

@@ -139,8 +139,7 @@ void pushKey(uint8_t ascii, uint8_t scan) {
     input.keys.push_back({ascii, scan});
 }
 
-void pollInput(int /*ignored*/, int& keyAscii, int& keyScan, int& leftPresses,
-               int& rightPresses) {
+void pollInput(int& keyAscii, int& keyScan, int& leftPresses, int& rightPresses) {
     passPause();
     takeKey(keyAscii, keyScan);
     if (input.mouse.installed) {

@@ -14,7 +14,7 @@ namespace platform {
 // One key (ASCII code and BIOS scan code, 0/0 when none is waiting) and the
 // presses of each mouse button since that button was last queried.  Passes
 // come at most once every 4 ms: the poll sleeps for the rest of that time.
-void pollInput(int ignored, int& keyAscii, int& keyScan, int& leftPresses, int& rightPresses);
+void pollInput(int& keyAscii, int& keyScan, int& leftPresses, int& rightPresses);
 void flushKeys();
 void resetMouse(int& buttons);
 void showMouse();

@@ -222,8 +222,9 @@ void moveBoat() {
     }
 
     // The renewing tiles come back one step after one of them was passed.
-    if (game.renewState == 2) restoreRenewingTiles();
-    if (game.renewState == 1) game.renewState = 2;
+    if (game.renewState == state::RenewState::ComingBack) restoreRenewingTiles();
+    if (game.renewState == state::RenewState::Passed)
+        game.renewState = state::RenewState::ComingBack;
 
     if (!moved) sinkBoat(leftCode);
     if (moved) {
@@ -244,8 +245,8 @@ void applyTileEffect(int code, StepVariant variant) {
         if (variant == StepVariant::Within) game.penaltyAnimating = 0;
         break;
     case board::Penalty: game.penaltyAnimating = 0; break;
-    case board::EndSquare: game.endSquareState = 2; break;
-    case board::RenewingBonus: game.renewState = 1; break;
+    case board::EndSquare: game.endSquareState = state::EndSquareState::Reached; break;
+    case board::RenewingBonus: game.renewState = state::RenewState::Passed; break;
     default: break;
     }
     const board::Passage& passage = board::cellKind(code).passage;

@@ -71,7 +71,7 @@ bool confirmQuit() {
     bool yes = false;
     for (;;) {
         int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
-        platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
+        platform::pollInput(keyAscii, keyScan, leftPresses, rightPresses);
         if (rightPresses != 0) break;
         if (leftPresses != 0) { yes = true; break; }
         if (keyAscii == 'n' || keyAscii == 'N') break;

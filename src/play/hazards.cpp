@@ -51,7 +51,7 @@ void swallowBoat() {
         level.doublePoints = 0;
     }
     showMessage(" WHIRLPOOL !");
-    if (game.renewState == 2) restoreRenewingTiles();
+    if (game.renewState == state::RenewState::ComingBack) restoreRenewingTiles();
 
     const int col = level.boatCol, row = level.boatRow;
     const std::array<const platform::SpriteBlock*, 4> spinning = {
@@ -158,7 +158,7 @@ void restoreRenewingTiles() {
     for (int k = 1; k <= count; ++k)
         setCell(level.renewCol[size_t(k)], level.renewRow[size_t(k)], board::RenewingBonus,
                 sprites.tileRenewingBonus);
-    game.renewState = 0;
+    game.renewState = state::RenewState::None;
 }
 
 }  // namespace play

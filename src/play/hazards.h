@@ -18,7 +18,7 @@ void showDoublePoints();
 void refillSea();
 // When a countdown completes: every other boat's cell becomes a plain tile.
 void replaceOtherBoats();
-// Every renewing-bonus tile drawn again with its code 18; renewState = 0.
+// Every renewing-bonus tile drawn again with its code 18; renewState None.
 void restoreRenewingTiles();
 
 }  // namespace play

@@ -101,7 +101,7 @@ int elapsedSecondsDigit() {
 
 void startCountdown(int segments) {
     drawEmptyDial();
-    level.boatMoving = 0;
+    level.boatMotion = state::BoatMotion::Waiting;
     level.clockSegments = segments;
     level.tickTime = platform::timeOfDay();
 }
@@ -115,7 +115,7 @@ void countdownStep() {
     } else {
         fillSegment(Segments);
         level.clockSegments = 0;
-        level.boatMoving = 1;
+        level.boatMotion = state::BoatMotion::Sailing;
         level.tickTime = platform::timeOfDay();
         platform::putBlock(130, 24, state::sprites.clockBackground);
         platform::putBlock(138, 29, state::sprites.speedButton);

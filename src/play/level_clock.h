@@ -22,7 +22,7 @@ int elapsedOnesDigit(const std::string& tickTime, int nowSeconds);
 
 // A countdown (re)starts with `segments` already counted (0 at level start,
 // 4 after a whirlpool, 6 after a sea refill): the dial drawn empty,
-// boatMoving = 0, tickTime = time of day.
+// the boat waiting, tickTime = time of day.
 void startCountdown(int segments);
 
 // One segment of the countdown; the eighth sets the boat sailing.

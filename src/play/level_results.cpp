@@ -174,7 +174,7 @@ void showBonusRoundGranted() {
 bool showLevelResults() {
     platform::hideMouse();
     clearMessageStrip();
-    if (game.endSquareState == 2) flashBoatCell();
+    if (game.endSquareState == state::EndSquareState::Reached) flashBoatCell();
 
     showResultLines();
     addBonusPoints();
@@ -182,8 +182,8 @@ bool showLevelResults() {
     // The bonus points count towards the target.
     int qualified = game.score >= game.pointsNeeded ? 1 : 0;
 
-    if (game.endSquareState != 0) {
-        if (game.endSquareState == 1) {
+    if (game.endSquareState != state::EndSquareState::None) {
+        if (game.endSquareState == state::EndSquareState::ToReach) {
             // Missing a required ending square loses the level whatever the score.
             showEndSquareMessage(false, "BOAT DID NOT FINISH IN END SQUARE", 250);
             qualified = 0;

@@ -93,7 +93,7 @@ void startLevel() {
     info::showBoatFacts();
 
     run.freshStart = 0;
-    game.renewState = 0;
+    game.renewState = state::RenewState::None;
     presentBoats();
     startCountdown(0);
     level.whirlPhase = 0;

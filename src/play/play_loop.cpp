@@ -107,7 +107,8 @@ void viewDocument(int document) {
 bool pressButton(int x, int y, PassResult& result) {
     for (const ButtonArea& b : panelButtons) {
         if (!(b.left < x && x < b.right && b.top < y && y < b.bottom)) continue;
-        if (level.doublePoints != 0 || (b.needsSailing && level.boatMoving != 1)) continue;
+        const bool sailing = level.boatMotion == state::BoatMotion::Sailing;
+        if (level.doublePoints != 0 || (b.needsSailing && !sailing)) continue;
         switch (b.button) {
         case Button::Speed:
             level.doublePoints = 1;
@@ -148,12 +149,12 @@ void boardClick(int x, int y) {
         return;
     }
     const bool boatCell = col == level.boatCol && row == level.boatRow;
-    if (boatCell && level.boatMoving == 1) {
+    if (boatCell && level.boatMotion == state::BoatMotion::Sailing) {
         // The sailing boat cannot be turned: a buzz, even with the sound off.
         platform::playTone(200, 0.9);
         return;
     }
-    if (game.otherBoats > 0 && level.boatMoving == 0) {
+    if (game.otherBoats > 0 && level.boatMotion == state::BoatMotion::Waiting) {
         bool turned = false;
         for (int k = 1; k <= game.otherBoats; ++k) {
             const size_t i = size_t(k);
@@ -196,13 +197,13 @@ void boardClick(int x, int y) {
 PassResult playPass() {
     int mouseX = 0, mouseY = 0;
     platform::getMousePosition(mouseX, mouseY);
-    if (game.endSquareState == 2) game.levelOver = 1;
+    if (game.endSquareState == state::EndSquareState::Reached) game.levelOver = 1;
     if (game.levelOver == 1) return PassResult::LevelOver;
 
     if (!onWhirlpool()) idleAnimation();
 
     int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
-    platform::pollInput(run.mouseButtons, keyAscii, keyScan, leftPresses, rightPresses);
+    platform::pollInput(keyAscii, keyScan, leftPresses, rightPresses);
 
     if (level.doublePoints == 0 && platform::bios::Escape.is(keyAscii, keyScan))
         return confirmQuit() ? PassResult::Quit : PassResult::Continue;
@@ -210,7 +211,7 @@ PassResult playPass() {
     // The move tick comes on every pass while double points run.
     const int elapsed = elapsedSecondsDigit();
     const int tickThreshold = level.doublePoints == 1 ? 0 : 1;
-    if (level.boatMoving == 1 && elapsed >= tickThreshold) {
+    if (level.boatMotion == state::BoatMotion::Sailing && elapsed >= tickThreshold) {
         moveBoat();
         level.tickTime = platform::timeOfDay();
         if (level.doublePoints == 1) {
@@ -219,7 +220,7 @@ PassResult playPass() {
         }
     }
     if (game.levelOver == 1) return PassResult::Continue;
-    if (level.boatMoving == 0 && elapsed >= 1) countdownStep();
+    if (level.boatMotion == state::BoatMotion::Waiting && elapsed >= 1) countdownStep();
 
     if (leftPresses == 0) return PassResult::Continue;
     platform::getMousePosition(mouseX, mouseY);

@@ -112,7 +112,7 @@ void waitForClick() {
     toolkit::drainInput();
     int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
     do {
-        platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
+        platform::pollInput(keyAscii, keyScan, leftPresses, rightPresses);
     } while (keyAscii == 0 && leftPresses == 0 && rightPresses == 0);
     toolkit::drainInput();
 }
@@ -225,7 +225,7 @@ bool askPlayAgain() {
     // The buttons are looked at before the keys of the same poll.
     for (;;) {
         int keyAscii = 0, keyScan = 0, leftPresses = 0, rightPresses = 0;
-        platform::pollInput(0, keyAscii, keyScan, leftPresses, rightPresses);
+        platform::pollInput(keyAscii, keyScan, leftPresses, rightPresses);
         if (rightPresses != 0) return false;
         if (leftPresses != 0) return true;
         if (keyAscii == 'Y' || keyAscii == 'y') return true;

@@ -29,13 +29,13 @@ FlowState newGame() {
     game.levelOver = 0;
     game.gameCompleted = 0;
     game.bonusThreshold = 2500;
-    game.renewState = 0;
+    game.renewState = state::RenewState::None;
     game.otherBoats = 0;
     game.score = -8;
     game.bonusRound = 0;
     game.penaltyAnimating = 0;
     game.penaltyFrame = 0;
-    game.endSquareState = 0;
+    game.endSquareState = state::EndSquareState::None;
     board::scoreStep();   // the score becomes 0 and is shown
     game.level = 1;
     return FlowState::LevelStart;

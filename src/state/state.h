@@ -63,6 +63,12 @@ void makeColourPairs();
 // ---- What lasts for one game; newGame gives it its first values. ----
 // Points are whole numbers held as doubles.
 
+// Whether the level has an ending square, and whether the boat reached it.
+enum class EndSquareState { None, ToReach, Reached };
+// The renewing-bonus cells: as dealt; one passed in this step; coming back
+// after the next step.
+enum class RenewState { None, Passed, ComingBack };
+
 struct GameState {
     int level = 1;
     double score = 0;
@@ -70,11 +76,11 @@ struct GameState {
     int bonusRound = 0;
     int gameCompleted = 0;
     int levelOver = 0;
-    int renewState = 0;          // 0..2, the renewing-bonus cells
+    RenewState renewState = RenewState::None;
     int otherBoats = 0;          // 0..3
     int penaltyAnimating = 0;
     int penaltyFrame = 0;        // 0..4
-    int endSquareState = 0;      // 0 none, 1 to be reached, 2 reached
+    EndSquareState endSquareState = EndSquareState::None;
 
     // Set up for every level.
     double pointsNeeded = 0;
@@ -87,11 +93,14 @@ void resetGame();
 
 // ---- What a level sets up and its play changes (startLevel, generateLevel). ----
 
+// The boat waits for the level clock's countdown, or sails.
+enum class BoatMotion { Waiting, Sailing };
+
 // Tables of items are used from element 1.
 struct LevelState {
     int boatCol = 0, boatRow = 0;
     Heading boatDir{};   // none until the level places the boat
-    int boatMoving = 0;
+    BoatMotion boatMotion = BoatMotion::Waiting;
     int clockSegments = 0;
     int doublePoints = 0;
     int movedSinceStart = 0;

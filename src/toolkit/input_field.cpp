@@ -105,7 +105,7 @@ Key waitForKey(Field& f) {
         }
         lastTick = tick;
         int ascii = 0, scan = 0, left = 0, right = 0;
-        platform::pollInput(0, ascii, scan, left, right);
+        platform::pollInput(ascii, scan, left, right);
         if (ascii != 0) return {ascii, 0};
         if (scan != 0) return {0, scan};
     }

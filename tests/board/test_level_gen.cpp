@@ -117,7 +117,8 @@ TEST_F(LevelGen, WhatEachLevelHolds) {
             EXPECT_EQ(countCode(RenewingBonus), p.renewCount);
             EXPECT_EQ(state::game.penaltyAnimating, c.penalty);
             EXPECT_EQ(countCode(Penalty), c.penalty);
-            EXPECT_EQ(state::game.endSquareState, c.endSquare);
+            EXPECT_EQ(state::game.endSquareState == state::EndSquareState::ToReach,
+                      c.endSquare == 1);
             EXPECT_EQ(countCode(EndSquare), c.endSquare);
             EXPECT_EQ(p.meterCount, 0);
             EXPECT_EQ(p.tickTime, "        ");

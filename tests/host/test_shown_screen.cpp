@@ -99,7 +99,7 @@ protected:
     void TearDown() override { platform::setBackend(nullptr); }
     void pass() {
         int a, s, l, r;
-        platform::pollInput(0, a, s, l, r);
+        platform::pollInput(a, s, l, r);
     }
     FakeHost host;
 };
@@ -192,7 +192,7 @@ TEST_F(HostDuties, InputEntersAtTheStepTheHostClockHadReached) {
     std::string keys;
     while (keys.size() < 3) {
         int ascii = 0, scan = 0, left = 0, right = 0;
-        platform::pollInput(0, ascii, scan, left, right);
+        platform::pollInput(ascii, scan, left, right);
         if (ascii != 0) keys += static_cast<char>(ascii);
         ASSERT_LT(host.nowMicros(), start + 2'000'000);
     }
@@ -243,14 +243,14 @@ TEST_F(HostDuties, TheDoorTurnsPointerKeysIntoMovesAndClicksAtTheStepAndRecordsT
     host.enterKey({0, 77});    // Right: the game's now
     EXPECT_EQ(platform::mouseState().x, 320);   // nothing entered before the step
     int ascii = 0, scan = 0, left = 0, right = 0;
-    platform::pollInput(0, ascii, scan, left, right);
+    platform::pollInput(ascii, scan, left, right);
     EXPECT_EQ(platform::mouseState().x, 140);
     EXPECT_EQ(platform::mouseState().y, 100);
     EXPECT_EQ(host.switched, (std::vector<bool>{true, false}));
     EXPECT_EQ(host.enteredAt, (std::vector<int64_t>(4, platform::PassMicros)));
     EXPECT_EQ(std::make_pair(ascii, scan), std::make_pair(int('a'), 30));
     EXPECT_EQ(std::make_pair(left, right), std::make_pair(1, 1));
-    platform::pollInput(0, ascii, scan, left, right);
+    platform::pollInput(ascii, scan, left, right);
     EXPECT_EQ(std::make_pair(ascii, scan), std::make_pair(0, 77));
 
     std::ifstream in(dir + "/game.txt");

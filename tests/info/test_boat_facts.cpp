@@ -134,7 +134,7 @@ TEST_F(BoatFacts, AShortFactsFileShowsBlankLines) {
 }
 
 TEST_F(BoatFacts, AnEndingSquareLevelAddsANoteForThreeSeconds) {
-    game.endSquareState = 1;
+    game.endSquareState = state::EndSquareState::ToReach;
     Page before, after;
     auto result = runScreen("at 1 click 300 200\nat 2 dump note.raw\nat 2.5 click 300 200\nat 2.6 key 13 28\n",
                             [&] {

@@ -25,7 +25,7 @@ struct Poll {
 
 Poll poll() {
     Poll p;
-    pollInput(0, p.ascii, p.scan, p.left, p.right);
+    pollInput(p.ascii, p.scan, p.left, p.right);
     return p;
 }
 

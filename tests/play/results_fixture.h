@@ -28,7 +28,8 @@ using platform::headless::ToneRecord;
 struct LevelEnd {
     int level = 5;
     double score = 600, pointsNeeded = 640, bonusPoints = 0, bonusThreshold = 2500;
-    int bonusRound = 0, endSquareState = 0;
+    int bonusRound = 0;
+    state::EndSquareState endSquareState = state::EndSquareState::None;
 };
 
 struct Outcome {

@@ -220,7 +220,7 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
     state::level.whirlCol = 5;
     state::level.whirlRow = 4;
     putBoat(4, 4, Heading::Right);
-    state::level.boatMoving = 1;
+    state::level.boatMotion = state::BoatMotion::Sailing;
     state::level.doublePoints = 1;
     state::level.movedSinceStart = 1;
     play::moveBoat();
@@ -239,7 +239,7 @@ TEST_F(Boat, WhirlpoolWithinTheBoardCarriesTheBoatToItsNewPlace) {
         EXPECT_TRUE(testsupport::cellShows(c, 4, sprites.tileWater)) << c;
     }
     // The countdown starts again with four segments to go.
-    EXPECT_EQ(state::level.boatMoving, 0);
+    EXPECT_EQ(state::level.boatMotion, state::BoatMotion::Waiting);
     EXPECT_EQ(state::level.clockSegments, 4);
     EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
     EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
@@ -401,7 +401,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     state::level.whirlRow = 6;
     state::level.meterFull = 1;
     state::level.meterCount = 23;
-    state::level.boatMoving = 1;
+    state::level.boatMotion = state::BoatMotion::Sailing;
     state::level.doublePoints = 1;
     game.score = 100;
     play::moveBoat();
@@ -437,7 +437,7 @@ TEST_F(Boat, FullMeterRefillsTheSeaAtTheNextUnstoppedCrossing) {
     EXPECT_EQ(platform::pagePixels(0)[284 * 640 + 227],
               boardtest::syntheticPixel(sprite(sprites.meterEmptyBar), 0, 0))
         << "the empty bar";
-    EXPECT_EQ(state::level.boatMoving, 0);
+    EXPECT_EQ(state::level.boatMotion, state::BoatMotion::Waiting);
     EXPECT_EQ(state::level.clockSegments, 6);
     EXPECT_EQ(blockShows(143, 24, sprites.clockFace), "");
     EXPECT_EQ(state::level.whirlBlinkCount, -300);
@@ -461,14 +461,14 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
 
     play::moveBoat();   // onto the first
     EXPECT_EQ(game.bonusPoints, 15);
-    EXPECT_EQ(game.renewState, 2);
+    EXPECT_EQ(game.renewState, state::RenewState::ComingBack);
     EXPECT_EQ(tonesPlayed(), plain([] {
                   auto t = toneSteps(500, 695, 15, 14, 0.1);
                   t.push_back({200, 0.5});
                   return t;
               }()));
     play::moveBoat();   // off it
-    EXPECT_EQ(game.renewState, 0);
+    EXPECT_EQ(game.renewState, state::RenewState::None);
     for (auto [c, r] : {std::pair{4, 4}, std::pair{7, 7}}) {
         EXPECT_EQ(board::board[c][r], board::RenewingBonus) << c << "," << r;
         EXPECT_TRUE(testsupport::cellShows(c, r, sprites.tileRenewingBonus)) << c << "," << r;
@@ -484,10 +484,10 @@ TEST_F(Boat, RenewingTilesComeBackOneStepAfterThePassing) {
     putBoat(3, 4, Heading::Right);
     play::moveBoat();
     play::moveBoat();
-    EXPECT_EQ(game.renewState, 2);
+    EXPECT_EQ(game.renewState, state::RenewState::ComingBack);
     EXPECT_EQ(board::board[4][4], board::Empty) << "put off by the second tile";
     play::moveBoat();
-    EXPECT_EQ(game.renewState, 0);
+    EXPECT_EQ(game.renewState, state::RenewState::None);
     EXPECT_EQ(board::board[4][4], board::RenewingBonus);
     EXPECT_EQ(board::board[5][4], board::RenewingBonus);
     EXPECT_EQ(game.bonusPoints, 30);
@@ -525,9 +525,9 @@ TEST_F(Boat, PenaltyTakesTheScoreBelowZeroUntilTheStepLiftsIt) {
 TEST_F(Boat, EndSquareEndsTheLevelAtTheNextPass) {
     board::board[5][3] = board::EndSquare;
     putBoat(5, 4, Heading::Up);
-    game.endSquareState = 1;
+    game.endSquareState = state::EndSquareState::ToReach;
     play::moveBoat();
-    EXPECT_EQ(game.endSquareState, 2);
+    EXPECT_EQ(game.endSquareState, state::EndSquareState::Reached);
     EXPECT_EQ(game.bonusPoints, 50);
     EXPECT_EQ(game.levelOver, 0) << "the play loop ends the level";
     EXPECT_TRUE(testsupport::cellShows(5, 3, sprites.boatUp));

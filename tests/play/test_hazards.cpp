@@ -168,7 +168,7 @@ TEST_F(Hazards, SwallowSpinsTheBoatAwayAndEndsDoublePoints) {
         putBoat(4, 5, Heading::Right);
         state::level.doublePoints = 1;
         platform::drawBox(350, 2, 500, 40, 3, true);
-        game.renewState = 2;
+        game.renewState = state::RenewState::ComingBack;
         state::level.renewCount = 1;
         state::level.renewCol[1] = 7;
         state::level.renewRow[1] = 7;
@@ -178,7 +178,7 @@ TEST_F(Hazards, SwallowSpinsTheBoatAwayAndEndsDoublePoints) {
 
         EXPECT_EQ(state::level.doublePoints, 0);
         EXPECT_TRUE(stripShows(" WHIRLPOOL !"));
-        EXPECT_EQ(game.renewState, 0);
+        EXPECT_EQ(game.renewState, state::RenewState::None);
         EXPECT_EQ(board::board[7][7], board::RenewingBonus);
         EXPECT_EQ(board::board[4][5], board::Empty);
         EXPECT_TRUE(testsupport::cellShows(4, 5, sprites.tileWater));
@@ -267,7 +267,7 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
         state::level.doublePoints = 1;
         state::level.meterFull = 1;
         state::level.meterCount = 25;
-        state::level.boatMoving = 1;
+        state::level.boatMotion = state::BoatMotion::Sailing;
         state::level.movedSinceStart = 1;
         game.score = 40;
         game.bonusPoints = 10;
@@ -291,7 +291,7 @@ TEST_F(Hazards, RefillPutsItsRockOffTheBoatsRowAndTheWhirlpool) {
         EXPECT_EQ(blockShows(227, 284, sprites.meterEmptyBar), "");
         EXPECT_EQ(game.bonusPoints, 35);
         EXPECT_EQ(game.score, 48);
-        EXPECT_EQ(state::level.boatMoving, 0);
+        EXPECT_EQ(state::level.boatMotion, state::BoatMotion::Waiting);
         EXPECT_EQ(state::level.clockSegments, 6);
         EXPECT_EQ(state::level.movedSinceStart, 0);
         EXPECT_EQ(state::level.tickTime, platform::timeOfDay());
@@ -365,16 +365,16 @@ TEST_F(Hazards, RenewingTilesRestored) {
     state::level.renewCount = 2;
     state::level.renewCol = {0, 3, 9};
     state::level.renewRow = {0, 8, 1};
-    game.renewState = 2;
+    game.renewState = state::RenewState::ComingBack;
     play::restoreRenewingTiles();
-    EXPECT_EQ(game.renewState, 0);
+    EXPECT_EQ(game.renewState, state::RenewState::None);
     for (auto [c, r] : {std::pair{3, 8}, std::pair{9, 1}}) {
         EXPECT_EQ(board::board[c][r], board::RenewingBonus);
         EXPECT_TRUE(testsupport::cellShows(c, r, sprites.tileRenewingBonus));
     }
     state::level.renewCount = 99;
     play::restoreRenewingTiles();
-    EXPECT_EQ(game.renewState, 0);
+    EXPECT_EQ(game.renewState, state::RenewState::None);
 }
 
 }  // namespace

@@ -14,6 +14,9 @@ namespace {
 using resultstest::BoatCol;
 using resultstest::BoatRow;
 using resultstest::LevelEnd;
+// A level with an ending square the boat did not reach, or reached.
+constexpr state::EndSquareState Missed = state::EndSquareState::ToReach;
+constexpr state::EndSquareState Reached = state::EndSquareState::Reached;
 using resultstest::Outcome;
 using resultstest::Page;
 using resultstest::Results;
@@ -38,12 +41,12 @@ TEST_F(Results, ProgressionFollowsTheTargetTheEndSquareAndTheBonusRounds) {
          "YOU DID NOT QUALIFY FOR LEVEL 6"},
         {"bonus points count towards the target", {5, 600, 640, 40}, true, 6, 0, 640, 2500,
          "YOU HAVE QUALIFIED FOR LEVEL 6"},
-        {"end square missed with points to spare", {5, 1000, 640, 0, 2500, 0, 1}, false, 5, 0,
+        {"end square missed with points to spare", {5, 1000, 640, 0, 2500, 0, Missed}, false, 5, 0,
          1000, 2500, "YOU DID NOT QUALIFY FOR LEVEL 6"},
-        {"end square reached", {7, 650, 640, 50, 2500, 0, 2}, true, 8, 0, 700, 2500,
+        {"end square reached", {7, 650, 640, 50, 2500, 0, Reached}, true, 8, 0, 700, 2500,
          "YOU HAVE QUALIFIED FOR LEVEL 8"},
-        {"end square reached but short", {7, 500, 640, 50, 2500, 0, 2}, false, 7, 0, 550, 2500,
-         "YOU DID NOT QUALIFY FOR LEVEL 8"},
+        {"end square reached but short", {7, 500, 640, 50, 2500, 0, Reached}, false, 7, 0, 550,
+         2500, "YOU DID NOT QUALIFY FOR LEVEL 8"},
         {"score exactly the bonus threshold", {5, 2500, 2400, 0}, true, 5, 1, 2500, 2500, ""},
         {"one point under the bonus threshold", {5, 2499, 2400, 0}, true, 6, 0, 2499, 2500,
          "YOU HAVE QUALIFIED FOR LEVEL 6"},
@@ -130,7 +133,7 @@ TEST_F(Results, TheBoardAreaShowsTheResultLinesOfEachOutcome) {
           {" 100", 352, 210, 15, 0, 2},
           {"YOU HAVE QUALIFIED FOR LEVEL 6", 260, 249, 14, 0, 1}}},
         {"end square missed: its message wiped",
-         {4, 1000, 640, 0, 2500, 0, 1},
+         {4, 1000, 640, 0, 2500, 0, Missed},
          {results,
           {"POINTS NEEDED TO CONTINUE :  640", 260, 90, 12, 4, 1},
           {"POINTS SCORED :  1000", 260, 120, 12, 4, 1},
@@ -182,9 +185,9 @@ TEST_F(Results, EndSquareMessagesShowForTwoSecondsThenGo) {
         double shownAt;   // virtual seconds, within its two seconds
         Text message;
     } const cases[] = {
-        {"missed", {4, 1000, 640, 0, 2500, 0, 1}, 5.0,
+        {"missed", {4, 1000, 640, 0, 2500, 0, Missed}, 5.0,
          {"BOAT DID NOT FINISH IN END SQUARE", 250, 249, 14, 0, 1}},
-        {"reached", {4, 650, 640, 50, 2500, 0, 2}, 8.5,
+        {"reached", {4, 650, 640, 50, 2500, 0, Reached}, 8.5,
          {"BOAT FINISHED IN END SQUARE !", 270, 249, 14, 0, 1}},
     };
     for (const Case& c : cases) {
@@ -210,7 +213,7 @@ TEST_F(Results, ReachingTheEndSquareFlashesTheBoatCellFiveTimes) {
         script += "at " + std::to_string(on) + " dump on" + std::to_string(k) + ".raw\n";
         script += "at " + std::to_string(off) + " dump off" + std::to_string(k) + ".raw\n";
     }
-    const Outcome o = runResults({7, 650, 640, 50, 2500, 0, 2}, 0, script);
+    const Outcome o = runResults({7, 650, 640, 50, 2500, 0, Reached}, 0, script);
     ASSERT_EQ(o.startTick, 1);
     auto outline = [&](const Page& p, int colour) -> testing::AssertionResult {
         if (p.empty()) return testing::AssertionFailure() << "no page";
@@ -376,9 +379,9 @@ TEST_F(Results, EachBranchPlaysItsSounds) {
         Tones tones;
     } const cases[] = {
         {"not qualified", {5, 600, 641}, lines + newScore + fallingFigure},
-        {"end square missed", {4, 1000, 640, 0, 2500, 0, 1},
+        {"end square missed", {4, 1000, 640, 0, 2500, 0, Missed},
          lines + newScore + fallingFigure + fallingFigure},
-        {"end square reached", {4, 650, 640, 50, 2500, 0, 2},
+        {"end square reached", {4, 650, 640, 50, 2500, 0, Reached},
          flash + flash + flash + flash + flash + lines + sweep(450, 650, 15, 0.2) + newScore +
              fanfare + fanfare},
         {"bonus round played: the target's tone stays", {5, 100, 9999, 0, 2500, 1},
@@ -408,8 +411,8 @@ TEST_F(Results, WithTheSoundOffEveryWaitStaysButTheFallingFiguresPauses) {
     } const cases[] = {
         {"typical, qualified", {5, 600, 640, 50}, 144, 147},
         {"not qualified", {5, 600, 641}, 108, 110},
-        {"end square missed", {4, 1000, 640, 0, 2500, 0, 1}, 162, 166},
-        {"end square reached", {4, 650, 640, 50, 2500, 0, 2}, 223, 227},
+        {"end square missed", {4, 1000, 640, 0, 2500, 0, Missed}, 162, 166},
+        {"end square reached", {4, 650, 640, 50, 2500, 0, Reached}, 223, 227},
         {"bonus round granted", {5, 2600, 2000}, 172, 176},
         {"bonus round played", {5, 100, 9999, 0, 2500, 1}, 102, 103},
     };

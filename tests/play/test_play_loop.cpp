@@ -98,12 +98,12 @@ TEST_F(PlayLoop, CountdownFillsASegmentEachSecondThenTheBoatSails) {
             layBoard(board::Crossing, 5, 4, Heading::Right);
             int seen = 0;
             passUntil([&] {
-                if (level.clockSegments > seen && level.boatMoving == 0) {
+                if (level.clockSegments > seen && level.boatMotion == state::BoatMotion::Waiting) {
                     seen = level.clockSegments;
                     segmentAt[size_t(seen)] = now();
                     seedFilled[size_t(seen)] = platform::pagePixels(0)[33 * 640 + 181] == 12;
                 }
-                return level.boatMoving == 1;
+                return level.boatMotion == state::BoatMotion::Sailing;
             });
             segmentAt[8] = now();
         });
@@ -188,7 +188,8 @@ TEST_F(PlayLoop, TheBoatTurnsClockwiseInTheCountdownAndBuzzesWhenSailing) {
             EXPECT_TRUE(cellShows(4, 4, board::boatSprite(inCell)));
         }
         passUntil([] { return now() >= 1.9; });
-        level.boatMoving = 1;   // sailing, with no move tick due before the click
+        // Sailing, with no move tick due before the click.
+        level.boatMotion = state::BoatMotion::Sailing;
         level.tickTime = platform::timeOfDay();
         passUntil([] { return now() >= 2.05; });
     });
@@ -237,7 +238,8 @@ TEST_F(PlayLoop, AClickOnAPanelButtonsEdgeIsNoPress) {
         auto result = runPlay(script, [&] {
             layBoard(board::Crossing, 4, 4, Heading::Up);
             passUntil([] { return now() >= 2.0; });
-            level.boatMoving = 1;   // every button is live while the boat sails
+            // Every button is live while the boat sails.
+            level.boatMotion = state::BoatMotion::Sailing;
             level.tickTime = platform::timeOfDay();
             passUntil([] { return now() >= 2.55; });
             EXPECT_EQ(level.doublePoints, 0);
@@ -253,7 +255,7 @@ TEST_F(PlayLoop, AClickOnAPanelButtonsEdgeIsNoPress) {
         runPlay("at 2.1 click " + std::to_string(x) + " " + std::to_string(y) + "\n", [&] {
             layBoard(board::Crossing, 4, 4, Heading::Up);
             passUntil([] { return now() >= 2.0; });
-            level.boatMoving = 1;
+            level.boatMotion = state::BoatMotion::Sailing;
             level.tickTime = platform::timeOfDay();
             passUntil([] { return now() >= 2.15; });
             EXPECT_EQ(level.doublePoints, 1) << x << " " << y;
@@ -263,7 +265,7 @@ TEST_F(PlayLoop, AClickOnAPanelButtonsEdgeIsNoPress) {
         runPlay("at 2.1 click " + std::to_string(x) + " " + std::to_string(y) + "\n", [&] {
             layBoard(board::Crossing, 4, 4, Heading::Up);
             passUntil([] { return now() >= 2.0; });
-            level.boatMoving = 1;
+            level.boatMotion = state::BoatMotion::Sailing;
             level.tickTime = platform::timeOfDay();
             passUntil([] { return now() >= 2.15 && run.soundOff == 1; });
             EXPECT_EQ(run.soundOff, 1) << x << " " << y;
@@ -320,7 +322,7 @@ TEST_F(PlayLoop, OtherBoatsTurnInTheFirstCountdownThenBecomeTiles) {
         EXPECT_TRUE(cellShows(2, 6, board::boatSprite(Heading::Up)));
         EXPECT_TRUE(cellShows(7, 2, board::boatSprite(Heading::Up)));
         EXPECT_EQ(cell(2, 6), board::OtherBoat);
-        passUntil([] { return level.boatMoving == 1; });
+        passUntil([] { return level.boatMotion == state::BoatMotion::Sailing; });
         EXPECT_EQ(game.otherBoats, 0);
         for (const auto& [c, r] : {std::pair{2, 6}, std::pair{7, 2}}) {
             EXPECT_GE(cell(c, r), 1);

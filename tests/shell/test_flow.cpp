@@ -151,7 +151,7 @@ TEST_F(FirstLevel, BoardFollowsTheLevelOneRulesAndIsDrawnFromTheSpriteSheet) {
     EXPECT_EQ(counts[board::Empty], 0);
     EXPECT_EQ(game.level, 1);
     EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(game.endSquareState, 0);
+    EXPECT_EQ(game.endSquareState, state::EndSquareState::None);
     EXPECT_EQ(game.penaltyAnimating, 0);
 
     // The boat inside the outer ring, its cell holding its heading while the

@@ -22,11 +22,11 @@ TEST_F(NewGame, StartsEveryFieldOfTheGameAfreshAfterBonusRounds) {
         game.bonusRound = 1;
         game.gameCompleted = 1;
         game.levelOver = 1;
-        game.renewState = 2;
+        game.renewState = state::RenewState::ComingBack;
         game.otherBoats = 3;
         game.penaltyAnimating = 1;
         game.penaltyFrame = 3;
-        game.endSquareState = 2;
+        game.endSquareState = state::EndSquareState::Reached;
         game.bonusPoints = 0;
         EXPECT_EQ(shell::newGame(), shell::FlowState::LevelStart);
         fresh = game;

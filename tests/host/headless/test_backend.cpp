@@ -37,7 +37,7 @@ RunResult run(const std::string& text, const std::function<int()>& program,
 
 int pollForKey() {
     int ascii = 0, scan = 0, left = 0, right = 0;
-    do pollInput(0, ascii, scan, left, right);
+    do pollInput(ascii, scan, left, right);
     while (scan == 0);
     return scan;
 }
@@ -82,7 +82,7 @@ TEST(Headless, CloseIsRaisedFromThePoll) {
     const RunResult r = run("at 0.01 close\n", [&] {
         for (;;) {
             int a, s, l, rt;
-            pollInput(0, a, s, l, rt);
+            pollInput(a, s, l, rt);
             ++polls;
         }
         return 1;
@@ -124,7 +124,7 @@ TEST(Headless, AQuitGivesItsStatusAndTheMachineStartsFresh) {
     // clock starts at 0 again.
     const RunResult second = run("", [] {
         int a = -1, s = -1, l, r;
-        pollInput(0, a, s, l, r);
+        pollInput(a, s, l, r);
         return s == 0 && backend().nowMicros() == 4000 ? 0 : 1;
     });
     EXPECT_EQ(second.status, 0);
@@ -133,7 +133,7 @@ TEST(Headless, AQuitGivesItsStatusAndTheMachineStartsFresh) {
 TEST(Headless, ToneLogHasOneLinePerToneOrRest) {
     const RunResult r = run("", [] {
         int a, s, l, rt;
-        pollInput(0, a, s, l, rt);
+        pollInput(a, s, l, rt);
         playTone(300, 0.1);
         playTone(0, 0.2);
         playTone(900, 3);

@@ -59,7 +59,7 @@ protected:
         std::vector<std::pair<int, int>> keys;
         for (;;) {
             int ascii = 0, scan = 0, left = 0, right = 0;
-            platform::pollInput(0, ascii, scan, left, right);
+            platform::pollInput(ascii, scan, left, right);
             if (ascii == 0 && scan == 0) return keys;
             keys.emplace_back(ascii, scan);
         }
@@ -243,7 +243,7 @@ TEST_F(SdlBackendTest, ButtonPressesMoveThePointerAndCountPerButton) {
     }
     backend.pumpEvents();
     int ascii = 0, scan = 0, left = 0, right = 0;
-    platform::pollInput(0, ascii, scan, left, right);
+    platform::pollInput(ascii, scan, left, right);
     EXPECT_EQ(left, 2);
     EXPECT_EQ(right, 1);
     EXPECT_EQ(platform::mouseState().x, 100);
@@ -294,7 +294,7 @@ TEST_F(SdlBackendTest, PassesSleepAboutFourMilliseconds) {
     const int64_t before = backend.nowMicros();
     for (int i = 0; i < 10; ++i) {
         int ascii = 0, scan = 0, left = 0, right = 0;
-        platform::pollInput(0, ascii, scan, left, right);
+        platform::pollInput(ascii, scan, left, right);
     }
     EXPECT_GE(backend.nowMicros() - before, 35000);
 
@@ -327,7 +327,7 @@ TEST_F(SdlBackendTest, PresentsOnlyWhenThePictureChangedAtMostOncePerFrame) {
     while (backend.nowMicros() - from < 200000) {
         platform::touchScreen();
         int ascii = 0, scan = 0, left = 0, right = 0;
-        platform::pollInput(0, ascii, scan, left, right);
+        platform::pollInput(ascii, scan, left, right);
     }
     const int64_t elapsed = backend.nowMicros() - from;
     const uint64_t presented = backend.presentCount() - before;
