@@ -50,21 +50,29 @@ function browserPids() {
 }
 
 // CPU nanoseconds (the scheduler's count) and voluntary switches of every
-// thread of the browser.
+// thread of the browser, and of its audio path alone: the threads named for
+// audio (the audio service's worker, the renderer's audio output device,
+// the worklet's realtime thread).
 function counts() {
-  let cpu = 0, wakeups = 0;
+  let cpu = 0, wakeups = 0, audioCpu = 0, audioWakeups = 0;
   for (const pid of browserPids()) {
     let tasks = [];
     try { tasks = readdirSync(`/proc/${pid}/task`); } catch { continue; }
     for (const task of tasks) {
       try {
-        cpu += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'latin1').split(' ')[0]);
+        const taskCpu = Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'latin1').split(' ')[0]);
         const status = readFileSync(`/proc/${pid}/task/${task}/status`, 'latin1');
-        wakeups += Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)?.[1] ?? 0);
+        const taskWakeups = Number(/voluntary_ctxt_switches:\s+(\d+)/.exec(status)?.[1] ?? 0);
+        cpu += taskCpu;
+        wakeups += taskWakeups;
+        if (/audio/i.test(/^Name:\s*(.*)$/m.exec(status)?.[1] ?? '')) {
+          audioCpu += taskCpu;
+          audioWakeups += taskWakeups;
+        }
       } catch {}
     }
   }
-  return { cpu, wakeups };
+  return { cpu, wakeups, audioCpu, audioWakeups };
 }
 
 async function measure(name) {
@@ -72,9 +80,12 @@ async function measure(name) {
   await sleep(seconds * 1000);
   const after = counts(), wall = Number(process.hrtime.bigint() - t0);
   const figure = { name, cpu: (after.cpu - before.cpu) / wall,
-                   wakeups: (after.wakeups - before.wakeups) / (wall / 1e9) };
+                   wakeups: (after.wakeups - before.wakeups) / (wall / 1e9),
+                   audioCpu: (after.audioCpu - before.audioCpu) / wall,
+                   audioWakeups: (after.audioWakeups - before.audioWakeups) / (wall / 1e9) };
   console.log(`browser_cpu: ${name.padEnd(22)} ${(100 * figure.cpu).toFixed(2).padStart(6)} % of one core, ` +
-              `${figure.wakeups.toFixed(0).padStart(5)} wake-ups a second`);
+              `${figure.wakeups.toFixed(0).padStart(5)} wake-ups a second; its audio path ` +
+              `${(100 * figure.audioCpu).toFixed(2)} %, ${figure.audioWakeups.toFixed(0)} wake-ups a second`);
   return figure;
 }
 

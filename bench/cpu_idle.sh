@@ -211,7 +211,7 @@ measure_from_ns=""
 if [[ "$screen" == play ]]; then
     lag_ns=20000000
     played=""
-    for attempt in 1 2 3 4 5; do
+    for attempt in 1 2 3 4 5 6 7 8; do
         if play_attempt "$lag_ns"; then
             played=yes
             break
@@ -283,6 +283,16 @@ pids=("$game_pid" "$sleeper4_pid" "$sleeper1000_pid")
 [[ -n "$sound_pid" ]] && pids+=("$sound_pid")
 streams_before=""
 [[ -n "$sound_pid" ]] && streams_before=$(kelpar_sound_streams)
+# The game's threads one by one, by name (the audio device's, SDL's sound
+# system's, the keeper's, the game's own).
+thread_wakeups() {
+    local file
+    for file in /proc/"$game_pid"/task/*/status; do
+        awk '/^Name:/ { name = $2 } /^Pid:/ { pid = $2 } /^voluntary_ctxt_switches/ { n = $2 }
+             END { if (pid) print pid, name, n }' "$file" 2>/dev/null || true
+    done
+}
+thread_wakeups >"$work/threads.before"
 declare -A cpu_before wake_before
 for pid in "${pids[@]}"; do
     cpu_before[$pid]=$(cpu_ns "$pid")
@@ -296,6 +306,7 @@ for pid in "${pids[@]}"; do
     wake_after[$pid]=$(wakeups "$pid")
 done
 end_ns=$(date +%s%N)
+thread_wakeups >"$work/threads.after"
 streams_after=""
 [[ -n "$sound_pid" ]] && streams_after=$(kelpar_sound_streams)
 if [[ -n "$mover_pid" ]]; then kill "$mover_pid" 2>/dev/null || true; wait "$mover_pid" 2>/dev/null || true; mover_pid=""; fi
@@ -320,6 +331,9 @@ if [[ -n "$sound_pid" ]]; then
         "$(($(wake_of "$game_pid") + $(wake_of "$sound_pid")))"
     echo "cpu_idle: the game's streams in the sound server: $streams_before at the start, $streams_after at the end"
 fi
+awk -v ns="$((end_ns - start_ns))" 'NR == FNR { before[$1] = $3; next }
+    { printf "cpu_idle:   its thread %-16s %6.1f wake-ups a second\n", $2, ($3 - before[$1]) / (ns / 1e9) }' \
+    "$work/threads.before" "$work/threads.after"
 report "sleeper, 4 ms steps" "$(cpu_of "$sleeper4_pid")" "$(wake_of "$sleeper4_pid")"
 report "sleeper, 1 s steps" "$(cpu_of "$sleeper1000_pid")" "$(wake_of "$sleeper1000_pid")"
 g=$(cpu_of "$game_pid") gw=$(wake_of "$game_pid")

@@ -291,7 +291,10 @@ var kelparPage = (function () {
     if (navigator.userActivation && !navigator.userActivation.isActive) return;
     const AudioContext = window.AudioContext || window.webkitAudioContext;
     if (!AudioContext || !window.AudioWorkletNode || !Module._kelparWebStartAudio) return;
-    const context = new AudioContext();
+    // The playback latency: the browser's audio threads and its sound
+    // server wake for larger buffers, a few times less often than for the
+    // interactive default, and a tone is still heard at once.
+    const context = new AudioContext({ latencyHint: 'playback' });
     audio = context;
     Module._kelparWebStartAudio(context.sampleRate);
     context.audioWorklet.addModule('kelpar-audio.js').then(() => {
