@@ -26,7 +26,7 @@ cmake --build --preset release -j "$jobs" --target kelpar_data kelpar_charset ke
 emcmake cmake -S . -B "$tree" -DCMAKE_BUILD_TYPE=Release -DKELPAR_HOST_BUILD="$PWD/build" >/dev/null
 cmake --build "$tree" -j "$jobs"
 
-files=(index.html kelpar-page.js kelpar-table.js kelpar-shared.js kelpar-pad.js kelpar-audio.js manifest.webmanifest kelpar.js kelpar.wasm kelpar.data)
+files=(index.html kelpar-page.js kelpar-table.js kelpar-shared.js kelpar-pad.js kelpar-kept.js kelpar-audio.js manifest.webmanifest kelpar.js kelpar.wasm kelpar.data)
 icons=(48 192 512)
 stage=$(mktemp -d "$PWD/build-web-new.XXXXXX")
 trap 'rm -rf "$stage"' EXIT

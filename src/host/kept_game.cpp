@@ -318,6 +318,13 @@ void KeptGame::stepEnded(int64_t nowMicros) {
     if (inStore) store.sync();
 }
 
+void KeptGame::closing(int64_t nowMicros) {
+    if (!keeping()) return;
+    lastMarkMicros = nowMicros;
+    writer_.reached(nowMicros);
+    if (inStore) store.sync();
+}
+
 void KeptGame::gameBegins() {
     if (!keeping()) return;
     std::string reason;
@@ -343,6 +350,7 @@ void KeptGame::stop() {
 void KeptGame::fail(const std::string& reason) {
     problem = reason;
     stop();
+    if (teller) teller(reason);
 }
 
 std::string KeptGame::takeProblem() { return std::exchange(problem, std::string()); }

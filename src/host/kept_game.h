@@ -29,6 +29,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 
@@ -37,6 +38,11 @@
 #include "host/script_writer.h"
 
 namespace platform {
+
+// What the host says while a resumed game waits for its player (the
+// desktop's title, the line under the page's screen).
+constexpr const char* ResumedGameLine =
+    "KELPAR: your game is back where you left it - click or press a key to go on";
 
 // The kept game's file in its folder, and the lock beside it.
 constexpr const char* KeptGameName = "game.txt";
@@ -160,6 +166,9 @@ public:
     // After each step of the machine's clock, at its time: the pointer's
     // place, and at least once a second the time reached.
     void stepEnded(int64_t nowMicros);
+    // The program is closed (a closed window keeps the game): the time
+    // reached is marked now.
+    void closing(int64_t nowMicros);
     // A game begins: the store holds the session from now on.
     void gameBegins();
     // The game is over (or the player starts over): the store drops it.
@@ -169,6 +178,8 @@ public:
     // The last failure of the store, once, for the player; empty when none
     // is new.
     std::string takeProblem();
+    // `tell` hears of a failure of the store (once: the keeping stops).
+    void whenFailing(std::function<void(const std::string&)> tell) { teller = std::move(tell); }
     bool stored() const { return inStore; }
     const std::string& sessionText() const { return session; }
 
@@ -183,6 +194,7 @@ private:
     bool inStore = false;
     int64_t lastMarkMicros = 0;
     std::string problem;
+    std::function<void(const std::string&)> teller;
 };
 
 }  // namespace platform

@@ -102,22 +102,40 @@ void PacedHost::enterNow(Entered& entered) {
         event.x = mouseState().x;
         event.y = mouseState().y;
     }
-    feedInput(event);
-    switch (event.kind) {
-    case EventKind::Key:
-        recorder.key(clock.now(), event.ascii, event.scan);
-        inputEntered();
-        break;
-    case EventKind::Move:
-        recorder.move(event.x, event.y);
-        break;
-    case EventKind::Click:
-        recorder.click(clock.now(), event.x, event.y, event.button);
-        inputEntered();
-        break;
-    default:
-        break;
+    // A resumed game waits for the player: the first click or key is the host's.
+    if (awaitingPlayer && (event.kind == EventKind::Key || event.kind == EventKind::Click)) {
+        awaitingPlayer = false;
+        return;
     }
+    feedInput(event);
+    ScriptWriter* const writers[] = {&recorder, kept != nullptr ? &kept->writer() : nullptr};
+    for (ScriptWriter* writer : writers) {
+        if (writer == nullptr) continue;
+        switch (event.kind) {
+        case EventKind::Key:
+            writer->key(clock.now(), event.ascii, event.scan);
+            break;
+        case EventKind::Move:
+            writer->move(event.x, event.y);
+            break;
+        case EventKind::Click:
+            writer->click(clock.now(), event.x, event.y, event.button);
+            break;
+        default:
+            break;
+        }
+    }
+    if (event.kind == EventKind::Key || event.kind == EventKind::Click) inputEntered();
+}
+
+void PacedHost::recordQuit() {
+    recorder.quit(clock.now());
+    if (kept != nullptr && !replay) kept->closing(clock.now());
+}
+
+void PacedHost::stepEnded() {
+    recorder.endStep(clock.now());
+    if (kept != nullptr) kept->stepEnded(clock.now());
 }
 
 // --- presenting ------------------------------------------------------------------
@@ -173,11 +191,13 @@ int64_t PacedHost::wakeFor(int64_t now, int64_t until, bool pass) const {
 // and the step lasts until the host's clock is there.  A wait that ends where
 // it starts is no step.
 void PacedHost::waitUntil(int64_t untilMicros) {
+    if (replay && replayStep(untilMicros)) return;
     const int64_t from = clock.now();
     if (!clock.beginStep(untilMicros)) return;
     const bool pass = untilMicros - from == PassMicros;
     deliverInput(untilMicros);
     noteChanges();
+    standWhileHeld();
     int64_t now = hostMicros();
     if (now < untilMicros) {
         // Caught up: a look at the host, then a sleep.
@@ -185,6 +205,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
         for (;;) {
             takeEvents();
             deliverInput(untilMicros);
+            standWhileHeld();
             noteChanges();
             presentIfDue();
             lastLookMicros = now = hostMicros();
@@ -207,6 +228,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
         lastLookMicros = now;
         takeEvents();
         deliverInput(untilMicros);
+        standWhileHeld();
         noteChanges();
         presentIfDue();
     }
@@ -215,7 +237,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
 }
 
 void PacedHost::frameSync() {
-    if (!canShow() || !pictureChanged()) return;
+    if (replay || !canShow() || !pictureChanged()) return;
     const int64_t wait = nextFrameMicros - hostMicros();
     if (wait > 0) awaitFrame(wait);
     presentNow();

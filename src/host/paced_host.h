@@ -58,12 +58,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "host/key_pointer.h"
+#include "host/kept_game.h"
 #include "host/key_table.h"
 #include "host/paced_clock.h"
 #include "host/script_writer.h"
@@ -100,6 +103,22 @@ public:
     // `error` set when the file cannot be written.
     bool recordTo(const std::string& path, std::string& error, const TableAtStart& table = {});
     bool keyPointerOn() const { return keyPointer.on(); }
+
+    // --- the game in progress (kept_game.h) -------------------------------------
+    // `keeper` keeps the game from now on: every input that enters the
+    // machine, and the time reached after each step.  nullptr keeps nothing.
+    void keepWith(KeptGame* keeper) { kept = keeper; }
+    // Before the program starts: the machine replays the inputs of `script`
+    // up to `reachedMicros` as fast as it goes, showing and sounding
+    // nothing; `caughtUp` runs when it is there.  Then the screen is shown
+    // as it was and the clock stands until the player's first click or key
+    // (not a move, not a key of the keyboard pointer's), which the host
+    // takes for itself: the game never sees it.  The backend's time of day
+    // at start must be the script's.
+    void resumeFrom(const Script& script, int64_t reachedMicros,
+                    std::function<void()> caughtUp = {});
+    bool replaying() const { return replay != nullptr; }
+    bool waitingForPlayer() const { return awaitingPlayer; }
 
 protected:
     // --- what the backend's host does -----------------------------------------
@@ -140,6 +159,12 @@ protected:
     virtual void awaitFrame(int64_t micros) = 0;
     // The length of a display frame: the pace of the host's wake-ups.
     virtual int64_t framePeriod() const = 0;
+    // While true the machine's clock stands (a hidden window): to the game
+    // it is as if the computer were suspended.
+    virtual bool hostStands() const { return false; }
+    // The clock begins or ends standing (hostStands, or a resumed game
+    // waiting for the player): the backend stills its speaker meanwhile.
+    virtual void standingChanged(bool /*standing*/) {}
 
     // --- the door of the player's input (see the top) --------------------------
     // A key of the host (`repeat` when held down).
@@ -154,12 +179,14 @@ protected:
     // or off; a key or a click has entered the machine (a move has not).
     virtual void keyPointerSwitched(bool /*on*/) {}
     virtual void inputEntered() {}
-    // The host closes the machine: the recording ends with a close now.
-    void recordQuit() { recorder.quit(clock.now()); }
+    // The host closes the machine: the recording ends with a close now (the
+    // kept game with the time it reached: a closed window keeps it).
+    void recordQuit();
     void stopRecording() { recorder.close(); }
     // After the last look of a step, at the machine's new time: a pointer
-    // that moved is written to the recording where it stands.
-    void stepEnded() { recorder.endStep(clock.now()); }
+    // that moved is written to the recording where it stands, and the kept
+    // game marks the time it reached.
+    void stepEnded();
 
     // For the backend: a fresh start.
     void restartHost() {
@@ -194,6 +221,13 @@ private:
 
     void keepPace();
     void noteChanges();
+    // The resumed game: a step of the replay (false once it is over, and
+    // the step is the host's), its end, and the stands of the clock.
+    bool replayStep(int64_t untilMicros);
+    void endReplay();
+    void standWhileHeld();
+    // The host's clock is set to the machine's.
+    void alignHost();
     // Where a sleep of the step to `until` ends, the host's clock at `now`.
     int64_t wakeFor(int64_t now, int64_t until, bool pass) const;
 
@@ -207,6 +241,16 @@ private:
     std::vector<Entered> pending;
     KeyPointer keyPointer;
     ScriptWriter recorder;
+
+    struct Replay {
+        Script script;
+        size_t next = 0;
+        int64_t toMicros = 0;
+        std::function<void()> caughtUp;
+    };
+    std::unique_ptr<Replay> replay;
+    KeptGame* kept = nullptr;
+    bool awaitingPlayer = false;
 };
 
 }  // namespace platform

@@ -6,14 +6,19 @@
 // A page opened with a shared game (#watch=...) has put the recording in
 // FilmPath instead: the machine plays it as a film, from the table it
 // holds, and the browser's storage is neither read nor written.  Otherwise
-// the session is recorded in RecordingPath, for the page to share.
+// the session is recorded in RecordingPath, for the page to share, and the
+// game in progress is kept in the browser's storage (kelpar-kept.js, as
+// host/kept_game.h keeps it) and brought back when the page opens again.
 #include <emscripten.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/backend.h"
+#include "host/kept_game.h"
 #include "host/key_pointer.h"
 #include "host/film_link.h"
 #include "host/script.h"
@@ -23,6 +28,7 @@
 #include "play/level_start.h"
 #include "play/play_loop.h"
 #include "scores/score_file.h"
+#include "shell/game_flow.h"
 #include "shell/kelpar.h"
 
 namespace {
@@ -100,6 +106,91 @@ bool filmScript(std::string& text, std::string& why) {
     return platform::unpackFilm(format, packed.substr(1), text, why);
 }
 
+// The kept game in the browser's storage (kelpar-kept.js).  Whether this
+// page keeps it: 0 it does (the page has put what it kept in KeptGamePath),
+// 1 another tab of the page does, 2 the storage cannot be had.
+EM_JS(int, webKeptStatus, (), { return window.kelparKept ? kelparKept.status() : 2; });
+EM_JS(void, webKeptReplace, (const char* text), { kelparKept.replace(UTF8ToString(text)); });
+EM_JS(void, webKeptAppend, (const char* text), { kelparKept.append(UTF8ToString(text)); });
+EM_JS(void, webKeptDrop, (), { kelparKept.drop(); });
+EM_JS(void, webKeptSetAside, (), { kelparKept.setAside(); });
+EM_JS(void, webKeptSay, (const char* text), { kelparKept.line(UTF8ToString(text)); });
+
+class PageStore : public platform::KeptStore {
+public:
+    bool replace(const std::string& text, std::string&) override {
+        webKeptReplace(text.c_str());
+        return true;
+    }
+    bool append(const std::string& lines, std::string&) override {
+        webKeptAppend(lines.c_str());
+        return true;
+    }
+    void drop() override { webKeptDrop(); }
+};
+
+PageStore pageStore;
+std::unique_ptr<platform::KeptGame> keeper;
+platform::web::WebBackend* theBackend = nullptr;
+constexpr const char* ResumeFolder = "/tmp/kelpar-resume";
+
+// A game begins: it is kept; it is over: it is dropped.  The games the way
+// back of a resumed one goes through are kept already.
+void gameMoment(shell::GameMoment moment) {
+    if (!keeper || theBackend->replaying()) return;
+    if (moment == shell::GameMoment::Begins)
+        keeper->gameBegins();
+    else
+        keeper->gameOver();
+}
+
+// Before the program starts (after open): the kept game comes back, or the
+// session is kept from its start.  `table` is what it starts with.
+void settleKeptGame(platform::web::WebBackend& backend, platform::TableAtStart& table) {
+    const int status = webKeptStatus();
+    if (status == 1)
+        webKeptSay("Another tab keeps its game in progress: this one plays a new game that is "
+                   "not kept.");
+    if (status != 0) return;
+    keeper = std::make_unique<platform::KeptGame>(pageStore);
+    std::string text;
+    bool tooLong = false;
+    platform::KeptRecording kept;
+    if (readWhole(platform::web::KeptGamePath, text, tooLong)) kept = platform::parseKeptGame(text);
+    if (tooLong) {
+        kept.kind = platform::KeptRecording::Kind::SetAside;
+        kept.reason = "it is too large";
+    }
+    if (kept.kind == platform::KeptRecording::Kind::SetAside) {
+        webKeptSetAside();
+        webKeptSay(("The kept game could not be brought back (" + kept.reason +
+                    "): it was set aside, and a new game begins.")
+                       .c_str());
+    }
+    if (kept.kind != platform::KeptRecording::Kind::Resume) {
+        keeper->begin(backend.wallClockAtStart(), table);
+        backend.keepWith(keeper.get());
+        return;
+    }
+    // The way back starts from the kept table, in a folder of its own; from
+    // where the game was on, the table is the page's again.
+    table = {kept.script.table, kept.script.tableBytes, ""};
+    std::error_code ignored;
+    std::filesystem::create_directories(ResumeFolder, ignored);
+    const std::string scratchTable = std::string(ResumeFolder) + "/" + scores::ScoreFileName;
+    std::remove(scratchTable.c_str());
+    if (kept.script.table == platform::StartTable::Given)
+        writeWhole(scratchTable.c_str(), kept.script.tableBytes);
+    if (kept.script.table != platform::StartTable::Unsaid) scores::setScoreFolder(ResumeFolder);
+    keeper->resume(kept.text, kept.reachedMicros);
+    backend.setStartClock(kept.script.clock);
+    backend.resumeFrom(kept.script, kept.reachedMicros, [] {
+        scores::setScoreFolder("");
+        std::remove((std::string(ResumeFolder) + "/" + scores::ScoreFileName).c_str());
+    });
+    backend.keepWith(keeper.get());
+}
+
 }  // namespace
 
 // The page shares a recording: ShareTextPath's script packed into
@@ -158,9 +249,13 @@ int main() {
         platform::setPointerStops(play::keyboardPointerStops());
         play::setLevelStartHook([] { webLevelStarted(); });
     }
-    const platform::TableAtStart table = platform::tableAtStart(scores::ScoreFileName);
+    platform::TableAtStart table = platform::tableAtStart(scores::ScoreFileName);
     backend.open();
+    theBackend = &backend;
     if (!backend.watching()) {
+        // A film never reads or writes the kept game.
+        settleKeptGame(backend, table);
+        shell::setGameMomentHook(gameMoment);
         std::string error;
         if (!backend.recordTo(RecordingPath, error, table))
             std::fprintf(stderr, "%s\n", error.c_str());

@@ -54,6 +54,7 @@ import os from 'node:os';
 import zlib from 'node:zlib';
 import path from 'node:path';
 import { Browser, serveFolder, waitForPageState } from './cdp.mjs';
+import { keptRun } from './kept_game.mjs';
 import { decodePng, encodePng } from './png.mjs';
 
 const [webDir, runner, dataDir] = process.argv.slice(2);
@@ -1174,6 +1175,8 @@ try {
   const phone = await browser.page({ isolated: true });
   pages.push(['phone', phone]);
   const phonePlayer = player(phone);
+  const keptPages = await keptRun({ browser, player, check, replayRecording, differences, address });
+  keptPages.forEach((page, n) => pages.push([`kept game ${n + 1}`, page]));
   await phoneRun(phonePlayer);
   await offlineRun(phonePlayer);
 } catch (error) {

@@ -54,7 +54,8 @@ export class Browser {
 
   // A page, attached; its commands go through the returned object.  The
   // first page of the browser, or (isolated) a new one in a browser context
-  // of its own: its own storage, service workers and caches.  `page.console`
+  // of its own: its own storage, service workers and caches (or another
+  // page in the browser context `context` of such a page).  `page.console`
   // holds what the page logged ("warning: ...", "error: ...", "log: ..."),
   // the browser's own warnings about it included (deprecations, failed loads).
   // A new tab beside the others (`tab`), or in the context of another

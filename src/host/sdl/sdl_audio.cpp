@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "host/sdl/sdl_clock.h"
@@ -162,12 +163,21 @@ void AudioOut::setGain(double gain) {
     synth.setGain(gain);
 }
 
+// While the machine's clock stands its speaker is still; its tones go on
+// where they were when it goes on.
+void AudioOut::still(bool on) { held = on; }
+
 // --- the device's thread -----------------------------------------------------------
 
 void AudioOut::fill(void* self, uint8_t* stream, int length) {
     auto* out = static_cast<AudioOut*>(self);
     auto* samples = reinterpret_cast<float*>(stream);
     const int count = length / static_cast<int>(sizeof(float));
+    // Held: silence, and the stream stands where it is.
+    if (out->held) {
+        std::fill(samples, samples + count, 0.0f);
+        return;
+    }
     const int64_t now = microsSince(out->clockStart);
     bool busy = false;
     {

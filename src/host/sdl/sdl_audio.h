@@ -46,6 +46,9 @@ public:
     State state() const { return status.load(); }
     // Waits until the first opening has ended; whether a device plays.
     bool waitOpened();
+    // While held the device plays nothing and its stream stands where it
+    // is (the machine's clock stands).
+    void still(bool on);
     // The machine's clock was moved on: its zero is now this count.
     void setClockStart(uint64_t clockStartCounter) { clockStart = clockStartCounter; }
     // Set before open().
@@ -80,6 +83,7 @@ private:
     // When the speaker last sounded or had a tone queued, in steady-clock
     // microseconds (written by the audio thread and the game's).
     std::atomic<int64_t> lastBusyMicros{0};
+    std::atomic<bool> held{false};
 };
 
 }  // namespace platform::sdl

@@ -29,8 +29,6 @@ namespace {
 
 // The screenshot: the page at 4:3, twice across.
 constexpr int ShotWidth = 1280, ShotHeight = 960;
-// How long the title tells where a screenshot went.
-constexpr int64_t TitleNoteMicros = 4000000;
 
 WallClock localClockNow() {
     timespec now{};
@@ -130,10 +128,14 @@ void SdlBackend::toggleFullscreen() {
 int64_t SdlBackend::hostMicros() const { return sdl::microsSince(clockStart); }
 
 // The wall clock's origin moves on by the lag (the sound's clock with it).
+// A resumed game's machine is ahead of the host's clock: the origin moves
+// back (the counts wrap as unsigned numbers do, and their differences stay
+// right).
 void SdlBackend::letOff(int64_t lag) {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    clockStart += static_cast<uint64_t>(lag) / 1000000 * frequency +
-                  static_cast<uint64_t>(lag) % 1000000 * frequency / 1000000;
+    const uint64_t size = static_cast<uint64_t>(lag < 0 ? -lag : lag);
+    const uint64_t counts = size / 1000000 * frequency + size % 1000000 * frequency / 1000000;
+    clockStart = lag < 0 ? clockStart - counts : clockStart + counts;
     audio.setClockStart(clockStart);
 }
 
@@ -176,16 +178,27 @@ std::string SdlBackend::saveScreenshot(std::string& error) {
 // The title without a note: the keyboard pointer's line while it is on.
 void SdlBackend::showPlainTitle() {
     if (video.window() == nullptr) return;
+    if (waitingForPlayer()) {
+        SDL_SetWindowTitle(video.window(), ResumedGameLine);
+        return;
+    }
     SDL_SetWindowTitle(video.window(), keyPointerOn()
                                            ? (std::string("KELPAR - ") + KeyPointer::hint()).c_str()
                                            : "KELPAR");
 }
 
 // The title tells for a moment where the picture went.
-void SdlBackend::tellInTitle(const std::string& text) {
+void SdlBackend::tellInTitle(const std::string& text, int64_t forMicros) {
     if (video.window() == nullptr) return;
     SDL_SetWindowTitle(video.window(), ("KELPAR - " + text).c_str());
-    titleUntilMicros = hostMicros() + TitleNoteMicros;
+    titleUntilMicros = hostMicros() + forMicros;
+}
+
+// While the clock stands the speaker is still; the title says when the
+// game waits for its player.
+void SdlBackend::standingChanged(bool standing) {
+    audio.still(standing);
+    if (titleUntilMicros == 0) showPlainTitle();
 }
 
 void SdlBackend::setVolume(const Volume& level, const std::string& keepPath) {
@@ -225,6 +238,12 @@ void SdlBackend::takeEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             video.updateRefreshRate();
             windowChanged = true;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focused = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            focused = true;
             break;
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
@@ -378,6 +397,7 @@ void SdlBackend::pumpEvents() {
 
 void SdlBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                            double /*durationTicks*/) {
+    if (replaying()) return;   // a resumed game's way back is silent
     audio.queue({frequency, startMicros, durationMicros});
 }
 

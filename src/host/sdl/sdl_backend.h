@@ -51,6 +51,8 @@ public:
     void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                    double durationTicks) override;
     WallClock wallClockAtStart() override { return startClock; }
+    // The time of day at start is another's (a resumed game's).
+    void setStartClock(const WallClock& start) { startClock = start; }
     bool mouseInstalled() override { return true; }
 
     // For tests and measures.
@@ -72,7 +74,7 @@ public:
     // sdl_shot_places.h); the file's path, or empty with `error` set.
     std::string saveScreenshot(std::string& error);
     // The window's title for a few seconds: "KELPAR - text".
-    void tellInTitle(const std::string& text);
+    void tellInTitle(const std::string& text, int64_t forMicros = 4'000'000);
     void tellPlayer(const std::string& text) override { tellInTitle(text); }
     // The player's volume.  F9 mutes and unmutes, F10 and F11 make it
     // quieter and louder by a step (host keys: the game never sees them),
@@ -80,6 +82,9 @@ public:
     // when empty).
     void setVolume(const Volume& level, const std::string& keepPath = "");
     const Volume& volume() const { return volumeLevel; }
+    // The game stands while the window has lost the focus too, not only
+    // while it is minimized or hidden (--pause-when-inactive).
+    void setPauseWhenInactive(bool on) { pauseWhenInactive = on; }
 
 private:
     // The host's side of the paced machine.
@@ -93,6 +98,12 @@ private:
     int64_t nextFrameAfter(int64_t start) override;
     void awaitFrame(int64_t micros) override;
     int64_t framePeriod() const override { return video.frameMicros(); }
+    // A minimized or hidden window stands the machine's clock (and, asked
+    // for, one without the focus).
+    bool hostStands() const override {
+        return opened && (minimized || (pauseWhenInactive && !focused));
+    }
+    void standingChanged(bool standing) override;
 
     // The host's own events are handled as they are taken; the game's input
     // goes in at the door (paced_host.h), which holds it for the step.
@@ -113,6 +124,8 @@ private:
     std::string volumeKeptAt;
     bool windowChanged = true;   // the window wants the picture again
     bool minimized = false;
+    bool focused = true;   // until the window manager says it is not
+    bool pauseWhenInactive = false;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
 };
 

@@ -53,6 +53,7 @@ std::string factsScript() {
         {"shareTextPath", quoted(ShareTextPath)},
         {"sharePackedPath", quoted(SharePackedPath)},
         {"linkLengthChatAppsKeep", std::to_string(LinkLengthChatAppsKeep)},
+        {"keptGamePath", quoted(KeptGamePath)},
         {"watchPrefix", quoted(WatchPrefix)},
         {"longestFilm", std::to_string(LongestFilm)},
         {"fastestPace", number(FastestPace)},

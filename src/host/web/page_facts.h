@@ -28,6 +28,9 @@ constexpr const char* PageFolder = KELPAR_WEB_FOLDER;
 // records its session here, for sharing.
 constexpr const char* FilmPath = "/tmp/kelpar-film.txt";
 constexpr const char* RecordingPath = "/tmp/kelpar-recording.txt";
+// The game in progress, as the page read it from the browser's storage at
+// start (host/kept_game.h), for the machine to bring back.
+constexpr const char* KeptGamePath = "/tmp/kelpar-kept.txt";
 // A packed link's film: its version byte, then its packed inputs inflated
 // by the page, for the machine to unpack (host/film_link.h).
 constexpr const char* PackedFilmPath = "/tmp/kelpar-film.packed";

@@ -64,6 +64,10 @@ EM_JS(void, webWake, (), {
 EM_JS(void, webPointerHint, (const char* text), {
     kelparPage.pointerHint(text ? UTF8ToString(text) : "");
 });
+// The kept game's line under the screen.
+EM_JS(void, webKeptLine, (const char* text), {
+    if (window.kelparKept) kelparKept.line(UTF8ToString(text));
+});
 EM_JS(void, webFilmState, (double pace, int over), { kelparPage.filmState(pace, over); });
 
 // The browser's storage of the files the program keeps (kelpar-table.js):
@@ -332,6 +336,7 @@ void WebBackend::takeEvents() {
 
 void WebBackend::queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
                            double /*durationTicks*/) {
+    if (replaying()) return;   // a resumed game's way back is silent
     webToneQueued(frequency, static_cast<double>(startMicros), static_cast<double>(durationMicros));
     if (synth && hostPace == 1) synth->push({frequency, startMicros, durationMicros});
 }
@@ -363,8 +368,10 @@ float* WebBackend::renderAudio(int count) {
 // --- files ------------------------------------------------------------------------
 
 // A film never touches the browser's storage: its table is its own.
+// The table a resumed game's way back saves is its scratch copy, not the
+// player's.
 bool WebBackend::fileReplaced(const char* name, std::string& reason) {
-    if (film) return true;
+    if (film || replaying()) return true;
     char why[160] = {};
     if (webKeepFile(name, why, sizeof why)) return true;
     reason = why;
@@ -372,7 +379,7 @@ bool WebBackend::fileReplaced(const char* name, std::string& reason) {
 }
 
 bool WebBackend::lockKeptFile(const char* name, std::string& reason) {
-    if (film) return true;
+    if (film || replaying()) return true;
     char why[160] = {};
     if (webLockFile(name, why, sizeof why)) return true;
     reason = why;
@@ -380,10 +387,14 @@ bool WebBackend::lockKeptFile(const char* name, std::string& reason) {
 }
 
 void WebBackend::unlockKeptFile(const char* name) {
-    if (!film) webUnlockFile(name);
+    if (!film && !replaying()) webUnlockFile(name);
 }
 
 void WebBackend::tellPlayer(const std::string& text) { webTell(text.c_str()); }
+
+void WebBackend::standingChanged(bool) {
+    webKeptLine(waitingForPlayer() ? ResumedGameLine : "");
+}
 
 }  // namespace platform::web
 

@@ -65,6 +65,8 @@ public:
     bool lockKeptFile(const char* name, std::string& reason) override;
     void unlockKeptFile(const char* name) override;
     void tellPlayer(const std::string& text) override;
+    // The time of day at start is another's (a resumed game's).  After open().
+    void setStartClock(const WallClock& start) { startClock = start; }
 
     // From the page's events and its audio graph: its input goes in at the
     // door (paced_host.h), none while a film plays.
@@ -96,6 +98,8 @@ private:
     int64_t nextFrameAfter(int64_t start) override;
     void awaitFrame(int64_t micros) override { sleepFor(micros); }
     int64_t framePeriod() const override;
+    // A resumed game waits for the player: the line under the screen says so.
+    void standingChanged(bool standing) override;
 
     void sleepFor(int64_t micros);
 

@@ -194,8 +194,11 @@ var kelparPage = (function () {
   }
 
   // --- the page's clock ----------------------------------------------------------
-  // It stands while the tab is hidden: to the machine the time the tab was
+  // It stands while the tab is hidden (and, asked for, while the window has
+  // lost the focus: setPauseWhenAway): to the machine the time the tab was
   // away never passed, as on a computer suspended, and the speaker is still.
+  let pauseWhenAway = false;
+  const away = () => document.hidden || (pauseWhenAway && !document.hasFocus());
   let hiddenSince = document.hidden ? performance.now() : null;
   let hiddenMillis = 0;
   const sleepers = new Set();
@@ -220,10 +223,10 @@ var kelparPage = (function () {
   }
 
   function visibilityChanged() {
-    if (document.hidden && hiddenSince === null) {
+    if (away() && hiddenSince === null) {
       hiddenSince = performance.now();
       if (audio && audio.state === 'running') audio.suspend();
-    } else if (!document.hidden && hiddenSince !== null) {
+    } else if (!away() && hiddenSince !== null) {
       hiddenMillis += performance.now() - hiddenSince;
       hiddenSince = null;
       if (audio && audio.state === 'suspended' && endedWith === null && !resting) audio.resume();
@@ -231,6 +234,12 @@ var kelparPage = (function () {
     }
   }
   document.addEventListener('visibilitychange', visibilityChanged);
+  window.addEventListener('focus', visibilityChanged);
+  window.addEventListener('blur', visibilityChanged);
+  function setPauseWhenAway(on) {
+    pauseWhenAway = on;
+    visibilityChanged();
+  }
 
   // --- the speaker ---------------------------------------------------------------
   // Browsers start sound only from a tap, a click or a key; the tones before
@@ -600,7 +609,8 @@ var kelparPage = (function () {
     again.focus();
     if (audio) audio.suspend();
   }
-  again.addEventListener('click', () => location.reload());
+  // Play again: a new game (the kept one, if any, dropped first).
+  again.addEventListener('click', () => (window.kelparKept ? kelparKept.newGame() : location.reload()));
 
   window.addEventListener('resize', fit);
 
@@ -866,7 +876,7 @@ var kelparPage = (function () {
   return {
     localTime, addressNote, present, toneQueued, inputTaken, lockFile, unlockFile, keepFile, tell,
     ended, restoreFiles, filmMaker, levelStarted,
-    clockMillis, sleep,
+    clockMillis, sleep, setPauseWhenAway,
     pointerHint, filmState, filmRefused, linkOf,
     recording: () => share.recording(),
     // What a player or a test may look at.
