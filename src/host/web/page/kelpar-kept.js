@@ -91,6 +91,8 @@ var kelparKept = (function () {
           status = 1;
           return;
         }
+        // Without storage (the page says so for its table) nothing is kept.
+        if (!window.indexedDB) return;
         db = await openDatabase();
         const text = await readAll();
         if (text) FS.writeFile(KeptFile, text);
