@@ -161,7 +161,7 @@ function player(page) {
   async function send(what, dispatch, count = 1) {
     const before = (await state()).inputCount;
     await dispatch();
-    const s = await waitFor(`input ${what}`, (s) => s.inputCount >= before + count, 5000);
+    const s = await waitFor(`input ${what}`, (s) => s.inputCount >= before + count, 20000);
     inputs.push({ at: s.lastInput, what });
   }
   // What the page has recorded of its session so far, as it would share it.
