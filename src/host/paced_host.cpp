@@ -80,13 +80,56 @@ void PacedHost::deliverInput(int64_t upToHost) {
     pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(taken));
 }
 
+// --- the gamepad ---------------------------------------------------------------
+
+void PacedHost::enterPadPresses(const std::vector<PadButton>& presses) {
+    for (PadButton b : presses) {
+        Entered entered;
+        entered.event.kind = EventKind::Key;
+        entered.padPress = static_cast<int>(b);
+        enter(std::move(entered));
+    }
+}
+
+void PacedHost::enterPadButton(PadButton button, bool down) {
+    padPresses.clear();
+    pad.button(button, down, hostMicros(), padPresses);
+    enterPadPresses(padPresses);
+}
+
+void PacedHost::enterPadStick(double x, double y) {
+    padPresses.clear();
+    pad.stick(x, y, hostMicros(), padPresses);
+    enterPadPresses(padPresses);
+}
+
+void PacedHost::takePadRepeats() {
+    if (pad.nextRepeat() == 0) return;
+    padPresses.clear();
+    pad.repeat(hostMicros(), padPresses);
+    enterPadPresses(padPresses);
+}
+
 // At the step: a key of the keyboard pointer becomes the move or the click a
 // mouse would give (and is spent), a click where the pointer stands takes
 // the pointer's place; then the machine takes the event as it takes a
 // script line's, and the recording writes what the machine took.
 void PacedHost::enterNow(Entered& entered) {
     ScriptEvent& event = entered.event;
-    if (event.kind == EventKind::Key) {
+    if (entered.padPress >= 0) {
+        // A pad's press: the keys it stands for on the screen shown now.
+        for (const PadKey& k : padKeys(static_cast<PadButton>(entered.padPress), inputUse(),
+                                       editedLine(), keyPointer.on())) {
+            Entered key;
+            key.event.kind = EventKind::Key;
+            key.event.ascii = k.key.ascii;
+            key.event.scan = k.key.scan;
+            key.pastPointer = !k.toPointer;
+            enterNow(key);
+        }
+        return;
+    }
+    if (event.kind == EventKind::Key && !entered.pastPointer) {
         const bool wasOn = keyPointer.on();
         const BiosKey key{static_cast<uint8_t>(event.ascii), static_cast<uint8_t>(event.scan)};
         PointerAction action;
@@ -204,6 +247,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
         int64_t planned = untilMicros;   // where the last sleep was to end
         for (;;) {
             takeEvents();
+            takePadRepeats();
             deliverInput(untilMicros);
             standWhileHeld();
             noteChanges();
@@ -227,6 +271,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
         // A machine behind its host still looks at it once a frame.
         lastLookMicros = now;
         takeEvents();
+        takePadRepeats();
         deliverInput(untilMicros);
         standWhileHeld();
         noteChanges();

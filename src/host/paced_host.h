@@ -15,7 +15,10 @@
 // keyboard pointer to a key (whose keys become moves and clicks), puts the
 // key, move or click into the machine (feedInput, as a script line would)
 // and writes it to the recording.  No backend pushes keys or moves the
-// mouse itself.
+// mouse itself.  A gamepad's buttons and stick enter the same way
+// (enterPadButton, enterPadStick): at its step a press becomes the keys it
+// stands for on the screen the machine shows then (pad.h), through the
+// keyboard pointer or past it to the game.
 //
 //     case SDL_KEYDOWN: if (sdl::keyFromPress(sym, bios)) enterKey(bios, repeat); break;
 //     case SDL_MOUSEMOTION: enterMove(pageX, pageY); break;
@@ -68,6 +71,7 @@
 #include "host/key_pointer.h"
 #include "host/kept_game.h"
 #include "host/key_table.h"
+#include "host/pad.h"
 #include "host/paced_clock.h"
 #include "host/script_writer.h"
 #include "host/shown_screen.h"
@@ -137,7 +141,7 @@ protected:
     // a script instead of its host's input (the page's film) puts that in.
     virtual void deliverInput(int64_t upToHost);
     // Input has been entered that has not reached the machine yet.
-    virtual bool inputWaiting() const { return !pending.empty(); }
+    virtual bool inputWaiting() const { return !pending.empty() || pad.nextRepeat() != 0; }
     // The machine is `lagMicros` behind: the host clock's origin moves on by
     // that (the times of the input waiting move with it).
     virtual void letOff(int64_t lagMicros) = 0;
@@ -175,6 +179,12 @@ protected:
     void enterClick(int x, int y, MouseButton button);
     // A press of `button` where the pointer stands when the press enters.
     void enterClickHere(MouseButton button);
+    // The pad that plays: a button went down or up, the left stick leans
+    // (x, y, each -1..1, y down), the pad was let go of (unplugged: nothing
+    // is held).  A held direction repeats while the host looks.
+    void enterPadButton(PadButton button, bool down);
+    void enterPadStick(double x, double y);
+    void padGone() { pad.release(); }
     // What the door tells its backend: the keyboard pointer was switched on
     // or off; a key or a click has entered the machine (a move has not).
     virtual void keyPointerSwitched(bool /*on*/) {}
@@ -212,12 +222,17 @@ private:
         ScriptEvent event;    // Key, Move or Click, as a script line gives it
         bool repeat = false;  // a held key
         bool here = false;    // a click where the pointer stands
+        int padPress = -1;    // a press of this PadButton, its keys still to be found
+        bool pastPointer = false;   // a key for the game, not for the keyboard pointer
     };
     // More waiting than anyone can type or click: the oldest moves go first.
     static constexpr size_t MaxEntered = 256;
     void enter(Entered entered);
     // The one routine: the keyboard pointer, the machine, the recorder.
     void enterNow(Entered& entered);
+    void enterPadPresses(const std::vector<PadButton>& presses);
+    // The repeats of a held direction that are due.
+    void takePadRepeats();
 
     void keepPace();
     void noteChanges();
@@ -251,6 +266,8 @@ private:
     std::unique_ptr<Replay> replay;
     KeptGame* kept = nullptr;
     bool awaitingPlayer = false;
+    PadInput pad;
+    std::vector<PadButton> padPresses;
 };
 
 }  // namespace platform

@@ -50,6 +50,7 @@
 // leaves screenshots of the phone's layout in build-wasm/browser-test/.
 import { execFileSync, spawn } from 'node:child_process';
 import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import zlib from 'node:zlib';
 import path from 'node:path';
@@ -1142,6 +1143,113 @@ async function phoneRun(p) {
   compareShots(captures, replayRecording('phone', await recording(), shotTimesOf(captures), { tableAsFile: true }));
 }
 
+// --- a gamepad alone, the volume, full screen, the server ---------------------------
+
+// A standard pad given to the page through navigator.getGamepads before it
+// loads, its buttons pressed as a player's thumbs would.
+const PadInstall = `(() => {
+  const buttons = Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 }));
+  const pad = { id: 'KELPAR test pad (STANDARD GAMEPAD)', index: 0, connected: true,
+                mapping: 'standard', axes: [0, 0, 0, 0], buttons, timestamp: 0 };
+  window.kelparTestPad = pad;
+  Object.defineProperty(navigator, 'getGamepads', { value: () => [pad, null, null, null],
+                                                   configurable: true });
+})();`;
+const Pad = { A: 0, B: 1, Start: 9, Up: 12, Down: 13, Left: 14, Right: 15 };
+
+async function padRun(p) {
+  const { page, state, waitFor, untilMachineTime, open, capture, send, inputs, recording } = p;
+  await page.send('Page.addScriptToEvaluateOnNewDocument', { source: PadInstall });
+  await open();
+  const pressOnly = async (button) => {
+    await page.evaluate(`(kelparTestPad.buttons[${button}].pressed = true, kelparTestPad.buttons[${button}].value = 1)`);
+    await sleep(80);
+    await page.evaluate(`(kelparTestPad.buttons[${button}].pressed = false, kelparTestPad.buttons[${button}].value = 0)`);
+    await sleep(40);
+  };
+  const press = (button, what) => send(what, () => pressOnly(button));
+  const mouse = async () => { const m = (await state()).mouse; return { x: Math.floor(m / 1000), y: m % 1000 }; };
+  const captures = [];
+
+  // The directions of a first run: down scrolls them, Start (Esc) leaves.
+  await untilMachineTime(3.6e6);
+  captures.push(await capture('pad directions'));
+  await press(Pad.Down, 'pad down in the directions');
+  await untilMachineTime(inputs.at(-1).at + 0.3e6);
+  captures.push(await capture('pad directions after down'));
+  await press(Pad.Start, 'pad Start in the directions');
+  await untilMachineTime(inputs.at(-1).at + 1.6e6);
+  captures.push(await capture('pad boat fact'));
+  // The fact: A, where the pointer comes on and clicks.
+  await press(Pad.A, 'pad A at the boat fact');
+  check('pad: the first press puts the keyboard pointer on', (await state()).pointerHint !== '');
+  await untilMachineTime(inputs.at(-1).at + 2.2e6);
+  // The D-pad and the stick move the pointer a cell at a time.
+  const before = await mouse();
+  await pressOnly(Pad.Right);
+  const moved = await waitFor('the pointer moved right', (s) => Math.floor(s.mouse / 1000) > before.x, 3000)
+    .then(mouse, () => null);
+  await page.evaluate('(kelparTestPad.axes[1] = 0.9)');
+  await waitFor('the pointer moved down', (s) => s.mouse % 1000 > before.y, 3000).catch(() => null);
+  await page.evaluate('(kelparTestPad.axes[1] = 0)');
+  const stuck = await mouse();
+  check('pad: the D-pad and the stick move the pointer from cell to cell',
+        moved && moved.x === before.x + 41 && moved.y === before.y && stuck.x === moved.x && stuck.y === moved.y + 31,
+        `${JSON.stringify(before)} -> ${JSON.stringify(moved)} -> ${JSON.stringify(stuck)}`);
+  await untilMachineTime((await state()).now + 0.3e6);
+  captures.push(await capture('pad pointer moved'));
+  // Start: QUIT; B (the right button): no, and the game goes on.
+  await press(Pad.Start, 'pad Start in play');
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  captures.push(await capture('pad quit dialog'));
+  await press(Pad.B, 'pad B at QUIT');
+  await untilMachineTime(inputs.at(-1).at + 0.5e6);
+  captures.push(await capture('pad quit answered no'));
+  check('pad: B answers no to QUIT', (await state()).ended === null);
+  const played = await recording();
+  check('pad: the game received keys and clicks only',
+        /key 0 80\n/.test(played) && (played.match(/ key 27 1\n/g) || []).length === 2 &&
+          / click \d+ \d+ right\n/.test(played) && !/ key 0 60\n/.test(played), played.split('\n').slice(-12).join(' | '));
+  compareShots(captures, replayRecording('pad', played, shotTimesOf(captures)));
+
+  // The speaker button and the slider, kept in the page's storage.
+  await page.evaluate("document.getElementById('sound-mute').click()");
+  const muted = await page.evaluate('kelparPad.state()');
+  await page.evaluate(`(() => { const s = document.getElementById('sound-volume');
+    s.value = '40'; s.dispatchEvent(new Event('input')); })()`);
+  const set = await page.evaluate('kelparPad.state()');
+  await open();
+  const kept = await page.evaluate('kelparPad.state()');
+  check('pad page: the speaker button mutes, the slider sets the volume, and the page keeps it',
+        muted.muted && muted.gain === 0 && !set.muted && set.volume === 40 && Math.abs(set.gain - 0.16) < 1e-9 &&
+          kept.volume === 40 && !kept.muted, JSON.stringify([muted, set, kept]));
+  const full = await page.evaluate(`({ can: !!document.fullscreenEnabled,
+    shown: !document.getElementById('full-screen').hidden })`);
+  check('pad page: the full-screen button stands where the browser has full screen', full.can === full.shown,
+        JSON.stringify(full));
+}
+
+// The page's server: a file compressed with its type, and "not modified" for
+// the copy a browser has.
+async function serverRun() {
+  const get = (name, headers) => new Promise((resolve, reject) => {
+    http.get(new URL(name, url), { headers }, (response) => {
+      response.resume();
+      response.on('end', () => resolve(response));
+    }).on('error', reject);
+  });
+  const first = await get('kelpar.wasm', { 'Accept-Encoding': 'gzip, deflate' });
+  const again = await get('kelpar.wasm', { 'Accept-Encoding': 'gzip', 'If-None-Match': first.headers.etag });
+  const plain = await get('index.html', {});
+  check('the server sends the files gzip-compressed with their types, and "not modified" for what a browser has',
+        first.statusCode === 200 && first.headers['content-encoding'] === 'gzip' &&
+          first.headers['content-type'] === 'application/wasm' && !!first.headers.etag &&
+          again.statusCode === 304 && plain.statusCode === 200 && !plain.headers['content-encoding'] &&
+          /^text\/html/.test(plain.headers['content-type']),
+        `${first.statusCode} ${first.headers['content-encoding']} ${first.headers['content-type']}, ${again.statusCode}, ` +
+          `${plain.statusCode} ${plain.headers['content-type']}`);
+}
+
 // --- offline -----------------------------------------------------------------------
 
 // The phone's page again, with no server: the service worker's cache has it.
@@ -1172,6 +1280,10 @@ try {
   pages.push(['desktop', desktop]);
   await desktopRun(player(desktop));
   await storageRun();
+  await serverRun();
+  const padPage = await browser.page({ isolated: true });
+  pages.push(['gamepad', padPage]);
+  await padRun(player(padPage));
   const phone = await browser.page({ isolated: true });
   pages.push(['phone', phone]);
   const phonePlayer = player(phone);

@@ -105,6 +105,11 @@ bool SdlBackend::open(bool fullscreen) {
     audio.open(clockStart);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StartTextInput();
+    // Gamepads, with the mapping database SDL ships and the mappings of
+    // SDL_GAMECONTROLLERCONFIG; without them the game plays on as before.
+    // Those plugged in already come as events of their own.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        std::fprintf(stderr, "kelpar: no gamepads: %s\n", SDL_GetError());
     windowChanged = true;
     minimized = false;
     opened = true;
@@ -114,6 +119,9 @@ bool SdlBackend::open(bool fullscreen) {
 void SdlBackend::close() {
     stopRecording();
     if (!opened) return;
+    if (pad != nullptr) SDL_GameControllerClose(pad);
+    pad = nullptr;
+    padId = -1;
     audio.close();
     video.close();
     SDL_Quit();
@@ -319,9 +327,55 @@ void SdlBackend::takeEvent(const SDL_Event& event) {
             enterMove(px, py);
         return;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+        takePad(event.cdevice.which);
+        return;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        padUnplugged(event.cdevice.which);
+        return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        // SDL names the buttons in the order of PadButton.
+        if (pad != nullptr && event.cbutton.which == padId &&
+            event.cbutton.button < static_cast<int>(PadButton::Count))
+            enterPadButton(static_cast<PadButton>(event.cbutton.button),
+                           event.type == SDL_CONTROLLERBUTTONDOWN);
+        return;
+    case SDL_CONTROLLERAXISMOTION:
+        if (pad == nullptr || event.caxis.which != padId) return;
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) stickX = event.caxis.value / 32767.0;
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) stickY = event.caxis.value / 32767.0;
+        else return;
+        enterPadStick(stickX, stickY);
+        return;
     default:
         return;
     }
+}
+
+// --- the gamepad -----------------------------------------------------------------
+
+static_assert(SDL_CONTROLLER_BUTTON_A == int(PadButton::A) &&
+              SDL_CONTROLLER_BUTTON_START == int(PadButton::Start) &&
+              SDL_CONTROLLER_BUTTON_DPAD_RIGHT == int(PadButton::Right));
+
+void SdlBackend::takePad(int deviceIndex) {
+    if (pad != nullptr || !SDL_IsGameController(deviceIndex)) return;
+    pad = SDL_GameControllerOpen(deviceIndex);
+    if (pad == nullptr) return;
+    padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    stickX = stickY = 0;
+}
+
+// The pad that played is let go of (nothing it held goes on), and the next
+// one plugged in plays.
+void SdlBackend::padUnplugged(SDL_JoystickID id) {
+    if (pad == nullptr || id != padId) return;
+    SDL_GameControllerClose(pad);
+    pad = nullptr;
+    padId = -1;
+    padGone();
+    for (int i = 0; i < SDL_NumJoysticks() && pad == nullptr; ++i) takePad(i);
 }
 
 // A note about a screenshot keeps the title for its moment.
@@ -376,6 +430,13 @@ void SdlBackend::awaitFrame(int64_t micros) {
 // taken together when it ends, a frame later at most.
 void SdlBackend::rest(int64_t micros) {
     const int64_t remaining = std::max<int64_t>(micros, 100);   // never a spin
+    // With a joystick plugged in SDL's wait looks at it every millisecond;
+    // the host looks once a frame instead, on a timer.
+    if (SDL_NumJoysticks() > 0) {
+        std::this_thread::sleep_for(
+            std::chrono::microseconds(std::min<int64_t>(remaining, video.frameMicros())));
+        return;
+    }
     if (remaining > video.frameMicros() + 1000) {
         const int ms = static_cast<int>(std::min<int64_t>((remaining + 999) / 1000, 1000));
         SDL_Event event;

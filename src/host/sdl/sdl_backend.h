@@ -29,6 +29,7 @@
 #include "host/volume.h"
 
 #include <SDL_events.h>
+#include <SDL_gamecontroller.h>
 
 namespace platform {
 
@@ -110,6 +111,9 @@ private:
     void takeEvent(const SDL_Event& event);
     void keyPointerSwitched(bool on) override;
     void showPlainTitle();
+    // A pad plugged in or out: the first one plays, the game sees nothing.
+    void takePad(int deviceIndex);
+    void padUnplugged(SDL_JoystickID id);
     // F9, F10 or F11: the volume changed, told and kept.
     void volumeKey(SDL_Keycode key);
 
@@ -126,6 +130,10 @@ private:
     bool minimized = false;
     bool focused = true;   // until the window manager says it is not
     bool pauseWhenInactive = false;
+    // The gamepad that plays (SDL's game controller), and its left stick.
+    SDL_GameController* pad = nullptr;
+    SDL_JoystickID padId = -1;
+    double stickX = 0, stickY = 0;
     int64_t titleUntilMicros = 0;   // the title tells of a screenshot until then
 };
 

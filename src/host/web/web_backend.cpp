@@ -259,6 +259,20 @@ void WebBackend::mouseDown(int button) {
     webWake();
 }
 
+void WebBackend::padButton(int button, bool down) {
+    if (film || button < 0 || button >= static_cast<int>(PadButton::Count)) return;
+    enterPadButton(static_cast<PadButton>(button), down);
+    webWake();
+}
+
+void WebBackend::padStick(double x, double y) {
+    if (film) return;
+    enterPadStick(x, y);
+    webWake();
+}
+
+void WebBackend::padUnplugged() { padGone(); }
+
 void WebBackend::keyPointerSwitched(bool on) { webPointerHint(on ? KeyPointer::hint() : nullptr); }
 
 void WebBackend::inputEntered() { webInputTaken(static_cast<double>(clock.now())); }
@@ -411,6 +425,20 @@ EMSCRIPTEN_KEEPALIVE void kelparWebStartAudio(int sampleRate) {
 EMSCRIPTEN_KEEPALIVE float* kelparWebRenderAudio(int count) {
     auto* b = platform::web::openBackend();
     return b ? b->renderAudio(count) : nullptr;
+}
+
+// The page's gamepad: a button (PadButton's number) down (1) or up (0), the
+// left stick (each -1..1, y down), the pad let go of (unplugged).
+EMSCRIPTEN_KEEPALIVE void kelparWebPadButton(int button, int down) {
+    if (auto* b = platform::web::openBackend()) b->padButton(button, down != 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebPadStick(double x, double y) {
+    if (auto* b = platform::web::openBackend()) b->padStick(x, y);
+}
+
+EMSCRIPTEN_KEEPALIVE void kelparWebPadGone() {
+    if (auto* b = platform::web::openBackend()) b->padUnplugged();
 }
 
 // The player's volume: 0 (silent) to 1.

@@ -76,6 +76,11 @@ public:
     // The pointer at a point of the canvas, `cssWidth` x `cssHeight`.
     void mouseAt(double cssX, double cssY, double cssWidth, double cssHeight);
     void mouseDown(int button);   // where the pointer stands
+    // The page's gamepad (kelpar-pad.js): a button of the standard layout
+    // (PadButton's numbers) down or up, the left stick, the pad let go of.
+    void padButton(int button, bool down);
+    void padStick(double x, double y);
+    void padUnplugged();
     void startAudio(int sampleRate);
     float* renderAudio(int count);
     bool audioIdle() const;   // nothing sounding or queued
