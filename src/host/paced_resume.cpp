@@ -1,6 +1,7 @@
 // The paced host's side of a resumed game and of a clock that stands: the
 // replay of the kept recording to the time it reached, and the stands of a
 // hidden window or of a game that waits for its player (paced_host.h).
+#include <algorithm>
 #include <utility>
 
 #include "host/paced_host.h"
@@ -70,7 +71,11 @@ void PacedHost::standWhileHeld() {
     standingChanged(true);
     while (awaitingPlayer || hostStands()) {
         presentIfDue();
-        rest(LongestSleepMicros);
+        // A picture that changed (the pointer moved) is shown at the next
+        // frame; else the host sleeps until it has something to say.
+        const bool showing = canShow() && pictureChanged();
+        rest(showing ? std::clamp<int64_t>(nextFrameMicros - hostMicros(), 1000, LongestSleepMicros)
+                     : LongestSleepMicros);
         ++rests;
         takeEvents();
         deliverInput(INT64_MAX);

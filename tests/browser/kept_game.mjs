@@ -2,7 +2,7 @@
 // of its own: the page reloaded mid-level, then its tab closed and opened
 // again, comes back with the runner's screen of the kept recording,
 // standing until the first click; a second tab keeps nothing and says so;
-// the New game button drops the kept game.
+// a film never touches it; the New game button drops the kept game.
 const ResumeLine = 'KELPAR: your game is back where you left it - click or press a key to go on';
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -90,6 +90,21 @@ export async function keptRun({ browser, player, check, replayRecording, differe
         JSON.stringify(secondState));
   await browser.send('Target.closeTarget', { targetId: second.targetId });
 
+  // A film of the kept game, in a tab beside: it never opens the kept game
+  // (no lock, no storage), and the keeper's recording only grows.
+  const keptBefore = (await kept(again)) ?? '';
+  const link = await again.evaluate(`kelparPage.linkOf(${JSON.stringify(keptBefore)})`);
+  const watcher = await browser.page({ beside: first });
+  await watcher.send('Page.navigate', { url: link });
+  await player(watcher).waitFor('the film', (s) => s.shown && s.watching, 20000);
+  await sleep(500);
+  const watched = await keptState(watcher);
+  const keptAfter = (await kept(again)) ?? '';
+  check('a film never reads or writes the kept game',
+        watched.status === 2 && watched.note === '' && keptAfter.startsWith(keptBefore) &&
+          (await keptState(again)).status === 0, JSON.stringify(watched));
+  await browser.send('Target.closeTarget', { targetId: watcher.targetId });
+
   // New game: the kept game goes, and the page starts afresh.
   await again.evaluate("document.getElementById('new-game').click()");
   await sleep(500);
@@ -98,5 +113,5 @@ export async function keptRun({ browser, player, check, replayRecording, differe
   const afterNew = await keptState(again);
   check('New game drops the kept game and starts a new one',
         afterNew.note === '' && !/ click /.test((await kept(again)) ?? ''), JSON.stringify(afterNew));
-  return [again, second];
+  return [again, second, watcher];
 }
