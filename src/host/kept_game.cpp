@@ -40,20 +40,6 @@ std::string firstWord(const std::string& line) {
     return line.substr(start, line.find_first_of(" \t", start) - start);
 }
 
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::string keptGameFolder(const char* xdgStateHome, const char* home) {

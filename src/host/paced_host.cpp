@@ -193,6 +193,18 @@ void PacedHost::presentNow() {
     nextFrameMicros = nextFrameAfter(start);
 }
 
+// A look at the host: its events and the pad's repeats taken, the input
+// due by `untilMicros` entered, the stand of a resumed or hidden game kept,
+// and the picture presented when a frame is due.
+void PacedHost::lookAtHost(int64_t untilMicros) {
+    takeEvents();
+    takePadRepeats();
+    deliverInput(untilMicros);
+    standWhileHeld();
+    noteChanges();
+    presentIfDue();
+}
+
 void PacedHost::presentIfDue() {
     if (canShow() && pictureChanged() && hostMicros() >= nextFrameMicros) presentNow();
 }
@@ -246,12 +258,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
         // Caught up: a look at the host, then a sleep.
         int64_t planned = untilMicros;   // where the last sleep was to end
         for (;;) {
-            takeEvents();
-            takePadRepeats();
-            deliverInput(untilMicros);
-            standWhileHeld();
-            noteChanges();
-            presentIfDue();
+            lookAtHost(untilMicros);
             lastLookMicros = now = hostMicros();
             if (!pass && now >= untilMicros) break;
             const int64_t wake = wakeFor(now, untilMicros, pass);
@@ -270,12 +277,7 @@ void PacedHost::waitUntil(int64_t untilMicros) {
     } else if (now - lastLookMicros >= framePeriod()) {
         // A machine behind its host still looks at it once a frame.
         lastLookMicros = now;
-        takeEvents();
-        takePadRepeats();
-        deliverInput(untilMicros);
-        standWhileHeld();
-        noteChanges();
-        presentIfDue();
+        lookAtHost(untilMicros);
     }
     stepEnded();
     keepPace();

@@ -211,6 +211,7 @@ protected:
     }
     bool pictureChanged() const { return needsShow() || shown.changed(); }
     void presentIfDue();
+    void lookAtHost(int64_t untilMicros);
 
     PacedClock clock;   // what the program sees
     ShownScreen shown;

@@ -174,21 +174,6 @@ bool fails(seam::FileStep step) { return seam::failingFileStep == step; }
 
 std::string systemReason(int error) { return std::strerror(error); }
 
-// Writes all of `size` bytes, going on after interruptions and short writes.
-bool writeAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return false;
-        }
-        data += n;
-        size -= size_t(n);
-    }
-    return true;
-}
-
 // A name beside `path` that no one can have guessed before: the pid, a
 // count and random bits.
 std::string scratchName(const std::string& path) {
@@ -207,6 +192,20 @@ std::string folderOf(const std::string& path) {
 }
 
 }  // namespace
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        data += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 KeptFileRead readKeptFile(const std::string& path, size_t limit, std::string& contents,
                           std::string& reason) {

@@ -91,6 +91,10 @@ KeptFileRead readKeptFile(const std::string& path, size_t limit, std::string& co
 // place.  False with `reason` when that failed, or the host could not keep it.
 bool replaceKeptFile(const std::string& path, const std::string& contents, std::string& reason);
 
+// Writes all of `size` bytes to the open file `fd`, going on after
+// interruptions and short writes; false with errno said when it cannot.
+bool writeAll(int fd, const char* data, size_t size);
+
 // Removes the scratch files replaceKeptFile left beside `path` when the
 // program ended between their creation and the rename (and the scratch
 // file of older versions, `path` + ".new").  Only safe while every writer
