@@ -31,6 +31,13 @@ TEST(HeldKeys, AHeldF2SwitchesThePointerOnce) {
     for (const int repeat : {0, 1, 1, 1, 0}) {
         f2.key.repeat = Uint8(repeat);
         ASSERT_EQ(SDL_PushEvent(&f2), 1) << SDL_GetError();
+        // (A machine behind the wall clock, as on a busy computer, ends its
+        // steps at once and takes the events when it has caught up: the
+        // passes go on until SDL's queue is empty, then enter the key.)
+        for (int pass = 0; pass < 5000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
+                                                          SDL_LASTEVENT) > 0;
+             ++pass)
+            backend.waitUntil(backend.nowMicros() + platform::PassMicros);
         for (int pass = 0; pass < 3; ++pass) backend.waitUntil(backend.nowMicros() + platform::PassMicros);
         titles += SDL_GetWindowTitle(backend.window()) == on ? '1' : '0';
     }
