@@ -25,14 +25,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 fail() { echo "FAIL: $*" >&2; echo "--- game.log" >&2; cat "$work/game.log" >&2 || true; exit 1; }
 ok() { echo "ok   $*"; }
 
-# A display number nobody uses (from a place of its own in the range, as
-# other tests look for one at the same time).
-start=$((200 + RANDOM % 100))
-for n in $(seq "$start" 399); do
-  [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { display=":$n"; break; }
-done
-Xvfb "$display" -screen 0 1600x1200x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# A display of its own: Xvfb picks a free number and tells it.
+Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+display=":$(head -n1 "$work/display")"
+[ "$display" != ":" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 for _ in $(seq 100); do xwininfo -root -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
 export DISPLAY=$display SDL_AUDIODRIVER=dummy HOME=$work/home
 export XDG_DATA_HOME=$work/home/.local/share XDG_STATE_HOME=$work/home/.local/state
