@@ -16,13 +16,10 @@ trap cleanup EXIT
 cp "$build"/KELPAR.OV? "$build"/KELPAR.JFT "$work"/
 mkdir -p "$work/home"
 
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1600x900x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(head -n1 "$work/display")"
-[ "$display" != ":" ] || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
-for _ in $(seq 100); do xwininfo -root -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+# A display of its own.
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/own_display.sh"
+own_display "$work" 1600x900 || { echo "Xvfb did not start: $(cat "$work/xvfb.log")" >&2; exit 1; }
+pids+=("$xvfb_pid")
 
 cd "$work"
 env -u SDL_VIDEODRIVER DISPLAY="$display" SDL_AUDIODRIVER=dummy HOME="$work/home" \

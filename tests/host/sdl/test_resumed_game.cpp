@@ -23,6 +23,7 @@
 #include "shell/game_flow.h"
 #include "shell/kelpar.h"
 #include "sdl_events.h"
+#include "watched_desktop.h"
 #include "support/run_headless.h"
 
 namespace {
@@ -38,31 +39,6 @@ void moment(shell::GameMoment m) {
     else
         keeping->gameOver();
 }
-
-// The desktop with a tone log (not of the silent way back) and raw dumps
-// of the screen after the first step at or past each of `dumpTimes`.
-class WatchedDesktop : public platform::SdlBackend {
-public:
-    std::vector<int64_t> dumpTimes, dumpedAt;
-    std::string folder;
-    std::vector<platform::headless::ToneRecord> tones;
-
-    void waitUntil(int64_t untilMicros) override {
-        const int64_t before = nowMicros();
-        SdlBackend::waitUntil(untilMicros);
-        if (nowMicros() == before || dumpedAt.size() == dumpTimes.size()) return;
-        if (replaying() || nowMicros() < dumpTimes[dumpedAt.size()]) return;
-        std::string error;
-        const std::string name = folder + "/d" + std::to_string(dumpedAt.size()) + ".raw";
-        ASSERT_TRUE(platform::headless::writeDump(name, error)) << error;
-        dumpedAt.push_back(nowMicros());
-    }
-    void queueTone(int frequency, int64_t startMicros, int64_t durationMicros,
-                   double durationTicks) override {
-        if (!replaying()) tones.push_back({startMicros, frequency, durationTicks});
-        SdlBackend::queueTone(frequency, startMicros, durationMicros, durationTicks);
-    }
-};
 
 TEST(ResumedGame, GoesOnToTheSameEndAsOneUninterruptedRun) {
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
@@ -153,24 +129,10 @@ TEST(ResumedGame, GoesOnToTheSameEndAsOneUninterruptedRun) {
 
     // The runner on the whole recording, with the dumps where the desktop
     // took them.
-    std::string script = testsupport::readFile(desk + "/whole.txt");
-    std::istringstream in(script);
-    std::string withDumps, line;
-    size_t next = 0;
-    while (std::getline(in, line)) {
-        if (line.rfind("at ", 0) == 0) {
-            const int64_t at = std::llround(std::stod(line.substr(3)) * 1e6);
-            for (; next < desktop.dumpedAt.size() && desktop.dumpedAt[next] < at; ++next)
-                withDumps += "at " + platform::scriptSeconds(desktop.dumpedAt[next]) + " dump d" +
-                             std::to_string(next) + ".raw\n";
-        }
-        withDumps += line + "\n";
-    }
-    for (; next < desktop.dumpedAt.size(); ++next)
-        withDumps += "at " + platform::scriptSeconds(desktop.dumpedAt[next]) + " dump d" +
-                     std::to_string(next) + ".raw\n";
+    const std::string script = testsupport::readFile(desk + "/whole.txt");
     const testsupport::RunResult run =
-        testsupport::runHeadless(replay, withDumps, "--tones tones.txt --limit 60");
+        testsupport::runHeadless(replay, withDumps(script, desktop.dumpedAt),
+                                 "--tones tones.txt --limit 60");
     ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
     char ended[32];
     std::snprintf(ended, sizeof ended, "ended %.2f\n", endMicros / 1e6);
@@ -184,7 +146,7 @@ TEST(ResumedGame, GoesOnToTheSameEndAsOneUninterruptedRun) {
     std::ostringstream tones;
     platform::headless::writeToneLog(desktop.tones, tones);
     std::istringstream all(testsupport::readFile(replay + "/tones.txt"));
-    std::string after;
+    std::string after, line;
     while (std::getline(all, line))
         if (std::stod(line) * 1e6 > back.reachedMicros) after += line + "\n";
     EXPECT_FALSE(desktop.tones.empty());
