@@ -25,13 +25,10 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 fail() { echo "FAIL: $*" >&2; echo "--- game.log" >&2; cat "$work/game.log" >&2 || true; exit 1; }
 ok() { echo "ok   $*"; }
 
-# A display of its own: Xvfb picks a free number and tells it.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-display=":$(head -n1 "$work/display")"
-[ "$display" != ":" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-for _ in $(seq 100); do xwininfo -root -display "$display" >/dev/null 2>&1 && break; sleep 0.05; done
+# A display of its own.
+. "$(dirname "${BASH_SOURCE[0]}")/../../support/own_display.sh"
+own_display "$work" 1600x1200 || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+pids+=("$xvfb_pid")
 export DISPLAY=$display SDL_AUDIODRIVER=dummy HOME=$work/home
 export XDG_DATA_HOME=$work/home/.local/share XDG_STATE_HOME=$work/home/.local/state
 export XDG_CONFIG_HOME=$work/home/.config
@@ -50,13 +47,25 @@ start() {
   for _ in $(seq 200); do
     win=$(xdotool search --pid "$game" --name '^KELPAR' 2>/dev/null | head -1 || true)
     [ -n "$win" ] || { sleep 0.05; continue; }
-    [ -n "$win" ] && xwininfo -id "$win" 2>/dev/null | grep -q IsViewable && break
+    # Shown, and still the same window a moment later (SDL may make the
+    # window again while it settles its renderer).
+    if xwininfo -id "$win" 2>/dev/null | grep -q IsViewable; then
+      sleep 0.3
+      [ "$(xdotool search --pid "$game" --name '^KELPAR' 2>/dev/null | head -1 || true)" = "$win" ] &&
+        xwininfo -id "$win" 2>/dev/null | grep -q IsViewable && break
+    fi
     win=""
     sleep 0.05
   done
   [ -n "$win" ] || fail "no window"
 }
-title() { xdotool getwindowname "$win" 2>/dev/null || true; }
+# The window's title; a window the game made again (as SDL may while it
+# settles its renderer) is found again by the game's pid.
+title() {
+  xdotool getwindowname "$win" 2>/dev/null && return
+  win=$(xdotool search --pid "$game" --name '^KELPAR' 2>/dev/null | head -1 || true)
+  [ -n "$win" ] && xdotool getwindowname "$win" 2>/dev/null || true
+}
 # A click of the left button at a page pixel of the 1280 x 960 window.
 click() { xdotool mousemove --window "$win" $(($1 * 2)) $(($2 * 960 / 350)) click 1; }
 # The machine time the kept game has reached: its last line's; and its last mark's.
